@@ -1,0 +1,88 @@
+#include "string_table.h"
+
+#include <charconv>
+
+namespace velno {
+namespace resources {
+extern const std::string_view kStrings_en_1033;
+extern const std::string_view kStrings_zh_CN_2052;
+}  // namespace resources
+
+namespace {
+
+std::optional<std::string> Unescape(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            out += text[i];
+            continue;
+        }
+        if (++i == text.size())
+            return std::nullopt;
+        switch (text[i]) {
+        case 't': out += '\t'; break;
+        case 'r': out += '\r'; break;
+        case 'n': out += '\n'; break;
+        case '\\': out += '\\'; break;
+        default: return std::nullopt;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+StringTable StringTable::Parse(std::string_view source)
+{
+    StringTable table;
+    int lineNumber = 0;
+    while (!source.empty()) {
+        const std::size_t end = source.find('\n');
+        std::string_view line = source.substr(0, end);
+        source.remove_prefix(end == std::string_view::npos ? source.size() : end + 1);
+        ++lineNumber;
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty() || line.front() == '#')
+            continue;
+
+        const auto fail = [&](std::string_view reason) {
+            table.m_errors.push_back("line " + std::to_string(lineNumber) + ": " + std::string(reason));
+        };
+        const std::size_t tab = line.find('\t');
+        int id = 0;
+        const auto idText = line.substr(0, tab);
+        const auto [ptr, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        if (tab == std::string_view::npos || ec != std::errc() || ptr != idText.data() + idText.size()) {
+            fail("expected an id, a tab and the text");
+            continue;
+        }
+        auto text = Unescape(line.substr(tab + 1));
+        if (!text) {
+            fail("unknown escape");
+            continue;
+        }
+        if (!table.m_strings.emplace(id, std::move(*text)).second)
+            fail("id " + std::to_string(id) + " given twice");
+    }
+    return table;
+}
+
+std::optional<std::string> StringTable::Get(int id) const
+{
+    const auto it = m_strings.find(id);
+    if (it == m_strings.end())
+        return std::nullopt;
+    return it->second;
+}
+
+const StringTable& BuiltInStrings(Language language)
+{
+    static const StringTable english = StringTable::Parse(resources::kStrings_en_1033);
+    static const StringTable chinese = StringTable::Parse(resources::kStrings_zh_CN_2052);
+    return language == Language::SimplifiedChinese ? chinese : english;
+}
+
+}  // namespace velno

@@ -1,0 +1,42 @@
+// The program's string tables, one per language, keyed by string id.
+//
+// The tables are the text files in strings/, compiled in. Plain C++, so
+// that velnoctl names keys exactly as the program does.
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velno {
+
+// Language identifiers as stored in Language.ini.
+enum class Language : int {
+    English = 1033,
+    SimplifiedChinese = 2052,
+};
+
+class StringTable {
+public:
+    // Reads "id<TAB>text" lines; in the text \t, \r, \n and \\ stand for a
+    // tab, CR, LF and a backslash. Blank lines and lines starting with "#"
+    // are skipped. A line that does not read is reported in errors() and
+    // left out.
+    static StringTable Parse(std::string_view source);
+
+    [[nodiscard]] std::optional<std::string> Get(int id) const;
+    [[nodiscard]] const std::map<int, std::string>& Entries() const { return m_strings; }
+    // "line N: reason" for every line that did not read.
+    [[nodiscard]] const std::vector<std::string>& Errors() const { return m_errors; }
+
+private:
+    std::map<int, std::string> m_strings;
+    std::vector<std::string> m_errors;
+};
+
+// The compiled-in table of a language.
+[[nodiscard]] const StringTable& BuiltInStrings(Language language);
+
+}  // namespace velno

@@ -1,0 +1,49 @@
+// The configuration image: 67 blocks of 64 bytes that travel to and from the
+// keypad, one block per HID report.
+//
+// Blocks written to the keypad carry their kind at byte 0; blocks the keypad
+// sends back carry it at byte 1, every further field one byte later. Both
+// layouts are spelled out in device_reports.cpp.
+#pragma once
+
+#include "keyboard_config.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace velno {
+
+inline constexpr std::size_t REPORT_SIZE = 64;
+inline constexpr std::size_t REPORT_COUNT = 67;
+inline constexpr std::size_t IMAGE_SIZE = REPORT_SIZE * REPORT_COUNT;  // 4288
+
+// Kind bytes of the blocks in an image.
+inline constexpr std::uint8_t REPORT_KEY = 0xF0;
+inline constexpr std::uint8_t REPORT_PROPERTY = 0xF4;
+inline constexpr std::uint8_t REPORT_CARD_TRACK = 0xF9;
+// Closes a transfer; handled by the link, never part of an image.
+inline constexpr std::uint8_t REPORT_END = 0xF6;
+
+// Block order of the write image.
+inline constexpr std::size_t KEY_BLOCK_COUNT = static_cast<std::size_t>(LayerCount) * KeyCount;  // 0..62
+inline constexpr std::size_t FIRST_CARD_BLOCK = KEY_BLOCK_COUNT;                                // 63..65
+inline constexpr std::size_t PROPERTY_BLOCK = FIRST_CARD_BLOCK + TrackCount;                    // 66
+
+using ImageView = std::span<const std::uint8_t, IMAGE_SIZE>;
+using MutableImageView = std::span<std::uint8_t, IMAGE_SIZE>;
+
+// Writes all 67 blocks of the write image. Changes nothing in `config`.
+void PackDeviceReports(const KeyboardConfig& config, MutableImageView image);
+
+// Rebuilds keys (layer slots 0..2), tracks and key properties from a read
+// image: the blocks in the order the keypad sent them, unfilled slots zero.
+// Blocks that fail a test are ignored; the record is changed only at the end.
+void ParseDeviceReports(KeyboardConfig& config, ImageView image, const KeyLoadedCallback& onKeyLoaded = {});
+
+// What a keypad that stored `written` sends back when asked to read: each
+// block one byte later, with a first byte that carries nothing (0). The last
+// byte of a written block is never used by any block kind.
+void ReadImageFromWriteImage(ImageView written, MutableImageView read);
+
+}  // namespace velno
