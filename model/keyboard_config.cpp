@@ -55,7 +55,7 @@ KeySet ResetKeys(KeyboardConfig& config)
     // Noted before anything is cleared, against the layer shown now: a key
     // with codes only on hidden layers already shows an empty face.
     KeySet shown;
-    const int layer = std::clamp(config.currentLayer, 0, LayerCount - 1);
+    const int layer = config.currentLayer;
     for (int k = 0; k < KeyCount; ++k) {
         const KeyRecord& key = config.keys[k];
         if (key.layerSwitch != 0 || key.layers[layer].count != 0)

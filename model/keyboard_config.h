@@ -9,6 +9,7 @@
 
 #include "key_codes.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -32,7 +33,7 @@ struct CodeSequence {
 
     [[nodiscard]] std::span<const std::int32_t> Codes() const
     {
-        return {codes.data(), static_cast<std::size_t>(count < 0 ? 0 : count > SequenceCapacity ? SequenceCapacity : count)};
+        return {codes.data(), static_cast<std::size_t>(std::clamp(count, 0, SequenceCapacity))};
     }
 };
 
