@@ -15,6 +15,21 @@ constexpr std::int32_t TerminatorId = 255;
 constexpr std::int32_t PropertyRecordId = 1;
 constexpr int CardRecordValues = 3 + 2 * MaxCardCodes;  // 23: the written form, with ten of each
 
+// The end markers that the older layout puts in place of a section's
+// terminator record, in section order.
+constexpr std::string_view KeyEndMarker = "END OF KEY FILE";
+constexpr std::string_view CardEndMarker = "END OF CARD FILE";
+constexpr std::string_view PropertyEndMarker = "END OF KEY BORRD SET FILE";
+
+std::string_view MarkerForStage(int stage)
+{
+    switch (stage) {
+    case 0: return KeyEndMarker;
+    case 1: return CardEndMarker;
+    default: return PropertyEndMarker;
+    }
+}
+
 // ---- Writing -------------------------------------------------------------
 
 class TextWriter {
@@ -44,11 +59,18 @@ private:
     std::string m_text;
 };
 
+// The file name stands before the first record, so brackets or line breaks
+// in it would cut the file differently, and the key section's end marker in
+// it would end that section before its first record.
 std::string SafeFileName(std::string_view name)
 {
     std::string safe(name);
     std::replace_if(safe.begin(), safe.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; },
                     '_');
+    for (std::size_t at = safe.find(KeyEndMarker); at != std::string::npos; at = safe.find(KeyEndMarker, at)) {
+        std::replace(safe.begin() + static_cast<std::ptrdiff_t>(at),
+                     safe.begin() + static_cast<std::ptrdiff_t>(at + KeyEndMarker.size()), ' ', '_');
+    }
     return safe;
 }
 
@@ -252,17 +274,6 @@ private:
     RecordValues m_values;
     Section m_section = Section::Keys;
 };
-
-// The end marker that the older layout puts in place of a section's
-// terminator record.
-std::string_view MarkerForStage(int stage)
-{
-    switch (stage) {
-    case 0: return "END OF KEY FILE";
-    case 1: return "END OF CARD FILE";
-    default: return "END OF KEY BORRD SET FILE";
-    }
-}
 
 // Cuts the text into records and hands them to the reader. Each pass drops
 // the remaining text up to its first ">"; the positions of the next "<", ">"

@@ -118,6 +118,11 @@ TEST(BuildConfigText, KeepsTheFileNameFromBreakingTheFile)
     const std::string text = BuildConfigText(KeyboardConfig{}, "a<b>c\r\nd.dat", ExampleTime);
     EXPECT_NE(text.find("* @file\t\t\t\ta_b_c__d.dat\r\n"), std::string::npos);
     EXPECT_NE(BuildConfigText(KeyboardConfig{}, "收银台.dat", ExampleTime).find("\t收银台.dat\r\n"), std::string::npos);
+
+    const KeyboardConfig config = ExampleConfig();
+    const std::string marked = BuildConfigText(config, "THE END OF KEY FILE.dat", ExampleTime);
+    EXPECT_NE(marked.find("* @file\t\t\t\tTHE END_OF_KEY_FILE.dat\r\n"), std::string::npos);
+    EXPECT_EQ(Summary(Parsed(marked)), Summary(config));
 }
 
 TEST(ParseConfigText, ReadsTheExampleFile)
