@@ -1,0 +1,8 @@
+// Linux and macOS: standard streams never translate line ends.
+#include "binary_stdio.h"
+
+namespace velno::cli {
+
+void UseBinaryStandardStreams() {}
+
+}  // namespace velno::cli

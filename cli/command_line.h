@@ -1,0 +1,37 @@
+// The arguments of one velnoctl command.
+#pragma once
+
+#include "failure.h"
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velno::cli {
+
+// Options that take a value; -h and --help are accepted by every command.
+enum class Option {
+    Output,  // -o OUT, -oOUT, --output OUT, --output=OUT
+    Name,    // --name NAME, --name=NAME
+    From,    // --from LAYOUT, --from=LAYOUT
+};
+
+struct CommandLine {
+    std::vector<std::string> operands;  // "-" is an operand; after "--" everything is
+    std::optional<std::string> output;
+    std::optional<std::string> name;
+    std::optional<std::string> from;
+    bool help = false;
+};
+
+// A usage failure of a command, with the hint where its usage is explained.
+[[nodiscard]] Failure UsageFailure(std::string_view command, std::string_view what);
+
+// Parses what follows the command's name. An option the command does not
+// accept, an option without its value or one given twice is a usage failure.
+[[nodiscard]] Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const std::string_view> args,
+                                                   std::span<const Option> accepted);
+
+}  // namespace velno::cli

@@ -1,0 +1,19 @@
+// What differs between two configurations, for velnoctl diff.
+#pragma once
+
+#include "key_name_table.h"
+#include "keyboard_config.h"
+
+#include <string>
+#include <vector>
+
+namespace velno::cli {
+
+// One line "label: text in a | text in b" per setting that the keypad would
+// get differently, in the order show lists them. Keys are compared on
+// layers 1..3; two layer-switch keys by their switch alone ("key 2: ..."),
+// a layer-switch key against an ordinary one layer by layer.
+[[nodiscard]] std::vector<std::string> DifferenceLines(const KeyboardConfig& a, const KeyboardConfig& b,
+                                                       const KeyNameTable& names);
+
+}  // namespace velno::cli

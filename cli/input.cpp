@@ -1,0 +1,82 @@
+#include "input.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <memory>
+#include <system_error>
+
+namespace velno::cli {
+namespace {
+
+constexpr std::size_t ChunkSize = 64 * 1024;
+
+struct FileCloser {
+    // A file that was only read has nothing left to lose when it closes.
+    void operator()(std::FILE* file) const { static_cast<void>(std::fclose(file)); }
+};
+using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
+
+Failure ReadFailure(std::string_view path, int error)
+{
+    const std::error_code code(error != 0 ? error : EIO, std::generic_category());
+    return Failure{ExitFailed, InputName(path) + ": " + code.message()};
+}
+
+Result<std::string> ReadStream(std::istream& in, std::size_t limit)
+{
+    std::string bytes;
+    std::array<char, ChunkSize> chunk{};
+    while (bytes.size() < limit && in) {
+        const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
+        in.read(chunk.data(), static_cast<std::streamsize>(wanted));
+        bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad())
+        return Failure{ExitFailed, std::string(StandardInputName) + ": read error"};
+    return bytes;
+}
+
+Result<std::string> ReadFile(std::string_view path, std::size_t limit)
+{
+    errno = 0;
+    const FileHandle file(std::fopen(std::string(path).c_str(), "rb"));
+    if (!file)
+        return ReadFailure(path, errno);
+    std::string bytes;
+    std::array<char, ChunkSize> chunk{};
+    while (bytes.size() < limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
+        errno = 0;
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
+        bytes.append(chunk.data(), got);
+        if (got < wanted) {
+            if (std::ferror(file.get()))
+                return ReadFailure(path, errno);
+            break;
+        }
+    }
+    return bytes;
+}
+
+}  // namespace
+
+std::string InputName(std::string_view path)
+{
+    return std::string(path == StandardStreamArgument ? StandardInputName : path);
+}
+
+std::string OutputName(std::string_view path)
+{
+    return std::string(path == StandardStreamArgument ? StandardOutputName : path);
+}
+
+Result<std::string> ReadInput(std::string_view path, std::istream& in, std::size_t limit)
+{
+    if (path == StandardStreamArgument)
+        return ReadStream(in, limit);
+    return ReadFile(path, limit);
+}
+
+}  // namespace velno::cli

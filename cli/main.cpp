@@ -1,0 +1,15 @@
+// velnoctl: wires the process's arguments, streams and environment to the
+// commands.
+#include "binary_stdio.h"
+#include "velnoctl.h"
+
+#include <iostream>
+#include <string_view>
+#include <vector>
+
+int main(int argc, char* argv[])
+{
+    velno::cli::UseBinaryStandardStreams();
+    const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
+    return velno::cli::RunVelnoctl(args, std::cin, std::cout, std::cerr, velno::cli::Environment::FromProcess());
+}

@@ -1,0 +1,20 @@
+#include "system_language.h"
+
+namespace velno::cli {
+
+Language SystemLanguage(const Environment& environment)
+{
+    std::string_view language;
+    for (const std::string_view name : UiLanguageVariables) {
+        const std::optional<std::string_view> value = environment.Get(name);
+        if (value && !value->empty()) {
+            language = *value;
+            break;
+        }
+    }
+    // LANGUAGE is a list of preferences ("zh_CN:en"); the first one counts.
+    language = language.substr(0, language.find(':'));
+    return language.starts_with("zh") ? Language::SimplifiedChinese : Language::English;
+}
+
+}  // namespace velno::cli

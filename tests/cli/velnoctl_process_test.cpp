@@ -1,0 +1,156 @@
+// The real velnoctl program, run through the shell: exit statuses, standard
+// streams, the time zone, and a write that the system cuts short.
+#include "cli_test_support.h"
+
+#include <cstdlib>
+#include <sys/wait.h>
+
+namespace velno::testing {
+namespace {
+
+// 9:05:07 on 5 March 2024 in UTC, the moment of the example file.
+constexpr const char* ExampleMoment = "1709629507";
+
+struct Ran {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string Quoted(const std::string& text)
+{
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+const std::string& Program()
+{
+    static const std::string quoted = Quoted(VELNOCTL_PATH);
+    return quoted;
+}
+
+class VelnoctlProgram : public ScratchFolderTest {
+protected:
+    // Runs a shell script in the scratch folder; "velnoctl" in it stands for
+    // the program under test.
+    Ran Shell(const std::string& script) const
+    {
+        const fs::path out = InFolder(".stdout");
+        const fs::path err = InFolder(".stderr");
+        std::string expanded;
+        for (std::size_t at = 0;;) {
+            const std::size_t next = script.find("velnoctl", at);
+            expanded += script.substr(at, next - at);
+            if (next == std::string::npos)
+                break;
+            expanded += Program();
+            at = next + std::string_view("velnoctl").size();
+        }
+        const std::string command = "cd " + Quoted(Folder().string()) + " && { " + expanded + "\n} >"
+                                    + Quoted(out.string()) + " 2>" + Quoted(err.string());
+        const int raw = std::system(command.c_str());
+        Ran ran;
+        ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        ran.out = ReadBytes(out);
+        ran.err = ReadBytes(err);
+        fs::remove(out);
+        fs::remove(err);
+        return ran;
+    }
+
+    void CopyFixture(const std::string& name) const { fs::copy_file(FixturePath(name), InFolder(name)); }
+};
+
+TEST_F(VelnoctlProgram, FormatReproducesTheExampleFileByteForByte)
+{
+    CopyFixture("USER.dat");
+    const std::string example = ReadBytes(InFolder("USER.dat"));
+    ASSERT_EQ(example.size(), 1730u);
+    const std::string environment = std::string("TZ=UTC SOURCE_DATE_EPOCH=") + ExampleMoment + " ";
+
+    fs::create_directory(InFolder("written"));
+    const Ran toFile = Shell(environment + "velnoctl format USER.dat -o written/USER.dat");
+    EXPECT_EQ(toFile.status, 0) << toFile.err;
+    EXPECT_EQ(ReadBytes(InFolder("written/USER.dat")), example);
+
+    const Ran piped = Shell(environment + "velnoctl format - < USER.dat");
+    EXPECT_EQ(piped.status, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+    EXPECT_EQ(piped.out, example);
+}
+
+TEST_F(VelnoctlProgram, TheDateLineIsInTheLocalTimeZone)
+{
+    CopyFixture("USER.dat");
+    struct Case {
+        std::string timeZone;
+        std::string epoch;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"UTC", ExampleMoment, "* @date\t\t\t\t2024-03-05  9: 5: 7"},
+        {"XYZ-8", ExampleMoment, "* @date\t\t\t\t2024-03-05 17: 5: 7"},  // eight hours east of UTC
+        {"XYZ+10", ExampleMoment, "* @date\t\t\t\t2024-03-04 23: 5: 7"},
+        {"UTC", "1767225549", "* @date\t\t\t\t2025-12-31 23:59: 9"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.timeZone + " " + c.epoch);
+        const Ran ran = Shell("TZ=" + c.timeZone + " SOURCE_DATE_EPOCH=" + c.epoch + " velnoctl format USER.dat");
+        ASSERT_EQ(ran.status, 0) << ran.err;
+        EXPECT_EQ(TextLine(ran.out, 5), c.line);
+    }
+}
+
+TEST_F(VelnoctlProgram, ExitStatusesAndMessages)
+{
+    CopyFixture("USER.dat");
+    CopyFixture("varied.dat");
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"velnoctl show USER.dat > /dev/null", 0, ""},
+        {"velnoctl format USER.dat --bogus", 2,
+         "velnoctl: format: unknown option '--bogus' (try 'velnoctl format --help')\n"},
+        {"velnoctl show missing.dat", 1, "velnoctl: missing.dat: No such file or directory\n"},
+        {"velnoctl pack USER.dat > /dev/full", 1, "velnoctl: standard output: write error\n"},
+        {"velnoctl diff USER.dat - < USER.dat", 0, ""},
+        {"velnoctl diff USER.dat varied.dat > /dev/null", 1, ""},
+        {"velnoctl diff USER.dat missing.dat", 2, "velnoctl: missing.dat: No such file or directory\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Ran ran = Shell(c.script);
+        EXPECT_EQ(ran.status, c.status);
+        EXPECT_EQ(ran.err, c.err);
+    }
+}
+
+TEST_F(VelnoctlProgram, ImagesPassThroughStandardStreamsUnchanged)
+{
+    CopyFixture("varied.dat");
+    const Ran ran = Shell("velnoctl pack - < varied.dat | velnoctl unpack --from write - --name varied.dat"
+                          " | velnoctl diff varied.dat -");
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_EQ(ran.err, "");
+}
+
+TEST_F(VelnoctlProgram, AWriteCutShortLeavesTheExistingFileAsItWas)
+{
+    CopyFixture("USER.dat");
+    WriteBytes(InFolder("target.dat"), "what was there before");
+    // A file size limit of 512 bytes makes the 1730-byte write fail part way;
+    // the signal the limit raises is ignored, so the write reports it.
+    const Ran ran = Shell("trap '' XFSZ; ulimit -f 1; velnoctl format USER.dat -o target.dat");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "velnoctl: target.dat: File too large\n");
+    EXPECT_EQ(ReadBytes(InFolder("target.dat")), "what was there before");
+    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"USER.dat", "target.dat"}));
+}
+
+}  // namespace
+}  // namespace velno::testing
