@@ -1,0 +1,53 @@
+// Any bytes as the image velnoctl unpack is given: refused above 4288 bytes,
+// zero-filled below, taken both as received from the keypad and, as with
+// --from write, in the layout pack writes. The file it makes must read back
+// as the settings the image gave.
+#include "config_text.h"
+#include "device_reports.h"
+#include "file_bytes.h"
+#include "record_invariants.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using namespace velno;
+
+namespace {
+
+void UnpackAndReread(ImageView received)
+{
+    fuzz::KeyLoadedOrder order;
+    KeyboardConfig unpacked;
+    fuzz::PrepareRecord(unpacked);
+    ParseDeviceReports(unpacked, received, order.Callback());
+    order.CheckComplete();
+    fuzz::CheckRecord(unpacked, fuzz::Source::Image);
+
+    const std::string file = FileBytesFromConfigText(BuildConfigText(unpacked, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
+    KeyboardConfig reread;
+    fuzz::PrepareRecord(reread);
+    ParseConfigText(reread, ConfigTextFromFileBytes(file), order.Callback());
+    order.CheckComplete();
+    fuzz::CheckRecord(reread, fuzz::Source::Image);
+    fuzz::CheckSameSettings(unpacked, reread, fuzz::Agreement::Written);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    if (size > IMAGE_SIZE)
+        return -1;  // velnoctl refuses it; keep it out of the corpus
+    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::copy_n(data, size, image.begin());
+
+    UnpackAndReread(image);
+
+    std::array<std::uint8_t, IMAGE_SIZE> received{};
+    ReadImageFromWriteImage(image, received);
+    UnpackAndReread(received);
+    return 0;
+}
