@@ -101,9 +101,10 @@ const Shape Records{
 
 // The same records with the sections ended by markers, which lie far past
 // every record of the key section.
-const Shape MarkerForm{
-    [](std::size_t size) { return Fill(size, KeyRecord, MarkerTails); },
-    [](const KeyboardConfig& c) { return AnyKeyCodes(c) && c.keyProperty.repeat == 1 && c.tracks[0].suffix.count == 0; }};
+const Shape MarkerForm{[](std::size_t size) { return Fill(size, KeyRecord, MarkerTails); },
+                       [](const KeyboardConfig& c) {
+                           return AnyKeyCodes(c) && c.keyProperty.repeat == 1 && c.tracks[0].suffix.count == 0;
+                       }};
 
 // Comment lines full of near misses of the markers, a record on each, and
 // no marker anywhere.
@@ -124,22 +125,24 @@ const Shape CloseFlood{[](std::size_t size) { return std::string(size - 1, '>') 
 
 // Markers, each straight at the start of what remains (so never taken), each
 // closed by ">", and a "<" at the end.
-const Shape MarkerCloseFlood{
-    [](std::size_t size) { return Fill(size, [](std::size_t) { return std::string("END OF KEY FILE>"); }, "<"); },
-    NoKeys};
+const Shape MarkerCloseFlood{[](std::size_t size) {
+                                 return Fill(
+                                     size, [](std::size_t) { return std::string("END OF KEY FILE>"); }, "<");
+                             },
+                             NoKeys};
 
 // Records of 300 fields: switch records (values past the 64th dropped) and
 // code records too long to store (skipped).
-const Shape WideRecords{
-    [](std::size_t size) {
-        return Fill(size, [](std::size_t i) {
-            std::string record = "<" + std::to_string(1 + i % KeyCount) + " 1 " + (i % 2 == 0 ? "110 " : "");
-            for (int f = 0; f < 300; ++f)
-                record += "5 ";
-            return record + ">\r\n";
-        });
-    },
-    [](const KeyboardConfig& c) { return c.keys[0].layerSwitch == 3 && !AnyKeyCodes(c); }};
+const Shape WideRecords{[](std::size_t size) {
+                            return Fill(size, [](std::size_t i) {
+                                std::string record =
+                                    "<" + std::to_string(1 + i % KeyCount) + " 1 " + (i % 2 == 0 ? "110 " : "");
+                                for (int f = 0; f < 300; ++f)
+                                    record += "5 ";
+                                return record + ">\r\n";
+                            });
+                        },
+                        [](const KeyboardConfig& c) { return c.keys[0].layerSwitch == 3 && !AnyKeyCodes(c); }};
 
 void BM_ParseConfigText(benchmark::State& state, const Shape& shape)
 {
@@ -157,11 +160,11 @@ void BM_ParseConfigText(benchmark::State& state, const Shape& shape)
     state.SetComplexityN(state.range(0));
 }
 
-#define VELNO_PARSE_BENCHMARK(name)                                                                                  \
-    BENCHMARK_CAPTURE(BM_ParseConfigText, name, name)                                                              \
-        ->RangeMultiplier(2)                                                                                       \
-        ->Range(1 << 20, 8 << 20)                                                                                  \
-        ->Unit(benchmark::kMillisecond)                                                                            \
+#define VELNO_PARSE_BENCHMARK(name)                                                                                    \
+    BENCHMARK_CAPTURE(BM_ParseConfigText, name, name)                                                                  \
+        ->RangeMultiplier(2)                                                                                           \
+        ->Range(1 << 20, 8 << 20)                                                                                      \
+        ->Unit(benchmark::kMillisecond)                                                                                \
         ->Complexity(benchmark::oN)
 
 VELNO_PARSE_BENCHMARK(Records);

@@ -3,6 +3,6 @@
 
 namespace velno::cli {
 
-void UseBinaryStandardStreams() {}
+void UseBinaryStandardStreams() { }
 
 }  // namespace velno::cli

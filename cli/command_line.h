@@ -14,8 +14,8 @@ namespace velno::cli {
 // Options that take a value; -h and --help are accepted by every command.
 enum class Option {
     Output,  // -o OUT, -oOUT, --output OUT, --output=OUT
-    Name,    // --name NAME, --name=NAME
-    From,    // --from LAYOUT, --from=LAYOUT
+    Name,  // --name NAME, --name=NAME
+    From,  // --from LAYOUT, --from=LAYOUT
 };
 
 struct CommandLine {

@@ -1,5 +1,3 @@
-#include "velnoctl.h"
-
 #include "atomic_file.h"
 #include "command_line.h"
 #include "config_text.h"
@@ -12,6 +10,7 @@
 #include "save_time.h"
 #include "show.h"
 #include "system_language.h"
+#include "velnoctl.h"
 
 #include <algorithm>
 #include <array>
@@ -38,7 +37,8 @@ int Report(std::ostream& err, const Failure& failure, int status)
 {
     // A file name may hold a line break; the message stays one line.
     std::string message = failure.message;
-    std::replace_if(message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, '?');
+    std::replace_if(
+        message.begin(), message.end(), [](char c) { return c == '\n' || c == '\r'; }, '?');
     err << "velnoctl: " << message << '\n';
     err.flush();
     return status;
@@ -149,8 +149,9 @@ Outcome RunUnpack(const CommandLine& line, const Streams& streams)
     if (!bytes.HasValue())
         return bytes.Error();
     if (bytes.Value().size() > IMAGE_SIZE)
-        return Failure{ExitUsage, InputName(path) + ": not a configuration image: longer than "
-                                      + std::to_string(IMAGE_SIZE) + " bytes"};
+        return Failure{ExitUsage,
+                       InputName(path) + ": not a configuration image: longer than " + std::to_string(IMAGE_SIZE)
+                           + " bytes"};
 
     // Blocks the keypad did not send stay zero, as in the program's buffer.
     std::array<std::uint8_t, IMAGE_SIZE> given{};
@@ -211,10 +212,7 @@ constexpr std::array<Command, 5> Commands = {{
 
 // diff, like the diff tool, has one status for every kind of trouble; the
 // other commands tell a failed operation from wrong usage.
-int StatusOf(const Command& command, const Failure& failure)
-{
-    return command.troubleStatus.value_or(failure.status);
-}
+int StatusOf(const Command& command, const Failure& failure) { return command.troubleStatus.value_or(failure.status); }
 
 int RunCommand(const Command& command, std::span<const std::string_view> args, const Streams& streams)
 {
@@ -260,8 +258,8 @@ int RunVelnoctl(std::span<const std::string_view> args, std::istream& in, std::o
             return Report(err, *failure, failure->status);
         return ExitSuccess;
     }
-    const auto command = std::find_if(Commands.begin(), Commands.end(),
-                                      [first](const Command& c) { return c.name == first; });
+    const auto command =
+        std::find_if(Commands.begin(), Commands.end(), [first](const Command& c) { return c.name == first; });
     if (command == Commands.end()) {
         const std::string what = first.starts_with('-') ? "unknown option '" : "unknown command '";
         return Report(err, MainUsageFailure(what + std::string(first) + "'"), ExitUsage);

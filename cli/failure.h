@@ -10,7 +10,7 @@ namespace velno::cli {
 // Exit statuses of every command but diff.
 inline constexpr int ExitSuccess = 0;
 inline constexpr int ExitFailed = 1;  // a file could not be read or written
-inline constexpr int ExitUsage = 2;   // wrong usage, or input that is not acceptable
+inline constexpr int ExitUsage = 2;  // wrong usage, or input that is not acceptable
 
 // Exit statuses of diff, as the diff tool has them.
 inline constexpr int DiffSame = 0;
@@ -25,11 +25,16 @@ struct Failure {
 };
 
 // A value, or the failure that stands in its place.
-template <typename T>
-class [[nodiscard]] Result {
+template <typename T> class [[nodiscard]] Result {
 public:
-    Result(T value) : m_value(std::move(value)) {}
-    Result(Failure failure) : m_failure(std::move(failure)) {}
+    Result(T value)
+        : m_value(std::move(value))
+    {
+    }
+    Result(Failure failure)
+        : m_failure(std::move(failure))
+    {
+    }
 
     [[nodiscard]] bool HasValue() const { return m_value.has_value(); }
     [[nodiscard]] T& Value() { return *m_value; }

@@ -13,8 +13,9 @@ namespace {
 
 Failure InvalidEpoch(std::string_view value, std::string_view why)
 {
-    return Failure{ExitUsage, std::string(SourceDateEpochVariable) + ": invalid value '" + std::string(value) + "' ("
-                                  + std::string(why) + ")"};
+    return Failure{ExitUsage,
+                   std::string(SourceDateEpochVariable) + ": invalid value '" + std::string(value) + "' ("
+                       + std::string(why) + ")"};
 }
 
 }  // namespace

@@ -26,7 +26,8 @@ void UnpackAndReread(ImageView received)
     order.CheckComplete();
     fuzz::CheckRecord(unpacked, fuzz::Source::Image);
 
-    const std::string file = FileBytesFromConfigText(BuildConfigText(unpacked, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
+    const std::string file =
+        FileBytesFromConfigText(BuildConfigText(unpacked, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
     KeyboardConfig reread;
     fuzz::PrepareRecord(reread);
     ParseConfigText(reread, ConfigTextFromFileBytes(file), order.Callback());

@@ -65,8 +65,8 @@ private:
 std::string SafeFileName(std::string_view name)
 {
     std::string safe(name);
-    std::replace_if(safe.begin(), safe.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; },
-                    '_');
+    std::replace_if(
+        safe.begin(), safe.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; }, '_');
     for (std::size_t at = safe.find(KeyEndMarker); at != std::string::npos; at = safe.find(KeyEndMarker, at)) {
         std::replace(safe.begin() + static_cast<std::ptrdiff_t>(at),
                      safe.begin() + static_cast<std::ptrdiff_t>(at + KeyEndMarker.size()), ' ', '_');

@@ -81,7 +81,8 @@ std::uint8_t LowByte(std::int32_t value) { return static_cast<std::uint8_t>(valu
 
 bool AllCodeBytes(ConstBlock block, std::size_t first, std::size_t count)
 {
-    return std::all_of(block.begin() + first, block.begin() + first + count, [](std::uint8_t byte) { return IsStoredCode(byte); });
+    return std::all_of(block.begin() + first, block.begin() + first + count,
+                       [](std::uint8_t byte) { return IsStoredCode(byte); });
 }
 
 void PackKeyBlock(Block block, const KeyRecord& key, int layerNumber, int keyNumber)
@@ -170,8 +171,8 @@ void ParseCardBlock(ConstBlock block, KeyboardConfig& stage)
     const std::size_t suffixCount = block[card::SuffixCount];
     if (trackNumber < 1 || trackNumber > TrackCount || mode > TRACK_ON_WITH_ENTER)
         return;
-    if (prefixCount > MaxCardCodes || suffixCount > MaxCardCodes
-        || !AllCodeBytes(block, card::PrefixCodes, prefixCount) || !AllCodeBytes(block, card::SuffixCodes, suffixCount))
+    if (prefixCount > MaxCardCodes || suffixCount > MaxCardCodes || !AllCodeBytes(block, card::PrefixCodes, prefixCount)
+        || !AllCodeBytes(block, card::SuffixCodes, suffixCount))
         return;
     CardTrack& track = stage.tracks[trackNumber - 1];
     track.enabled = mode != TRACK_OFF ? 1 : 0;

@@ -27,8 +27,8 @@ inline constexpr std::uint8_t REPORT_END = 0xF6;
 
 // Block order of the write image.
 inline constexpr std::size_t KEY_BLOCK_COUNT = static_cast<std::size_t>(LayerCount) * KeyCount;  // 0..62
-inline constexpr std::size_t FIRST_CARD_BLOCK = KEY_BLOCK_COUNT;                                // 63..65
-inline constexpr std::size_t PROPERTY_BLOCK = FIRST_CARD_BLOCK + TrackCount;                    // 66
+inline constexpr std::size_t FIRST_CARD_BLOCK = KEY_BLOCK_COUNT;  // 63..65
+inline constexpr std::size_t PROPERTY_BLOCK = FIRST_CARD_BLOCK + TrackCount;  // 66
 
 using ImageView = std::span<const std::uint8_t, IMAGE_SIZE>;
 using MutableImageView = std::span<std::uint8_t, IMAGE_SIZE>;

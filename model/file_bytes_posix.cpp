@@ -3,10 +3,7 @@
 
 namespace velno {
 
-std::string ConfigTextFromFileBytes(std::string_view bytes)
-{
-    return std::string(bytes.substr(0, bytes.find('\0')));
-}
+std::string ConfigTextFromFileBytes(std::string_view bytes) { return std::string(bytes.substr(0, bytes.find('\0'))); }
 
 std::string FileBytesFromConfigText(std::string_view text)
 {

@@ -82,10 +82,7 @@ void ClearLayer(KeyboardConfig& config, int k)
     key.layers[config.currentLayer].count = 0;
 }
 
-void ClearKey(KeyboardConfig& config, int k)
-{
-    ClearKeyLayers(config.keys[k]);
-}
+void ClearKey(KeyboardConfig& config, int k) { ClearKeyLayers(config.keys[k]); }
 
 void SetLayerSwitch(KeyboardConfig& config, int k, std::int32_t n)
 {

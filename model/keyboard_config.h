@@ -18,14 +18,14 @@
 
 namespace velno {
 
-inline constexpr int KeyCount = 21;         // key index 0..20
-inline constexpr int LayerCount = 3;        // layer index 0..2, shown as layer 1..3
-inline constexpr int LayerSlotCount = 6;    // slots 3..5 are never read or written
+inline constexpr int KeyCount = 21;  // key index 0..20
+inline constexpr int LayerCount = 3;  // layer index 0..2, shown as layer 1..3
+inline constexpr int LayerSlotCount = 6;  // slots 3..5 are never read or written
 inline constexpr int SequenceCapacity = 54;
-inline constexpr int TrackCount = 3;        // track index 0..2, shown as track 1..3
-inline constexpr int MaxKeyCodes = 52;      // the key set board's limit per key layer
-inline constexpr int MaxCardCodes = 10;     // prefix or suffix codes carried by file and keypad
-inline constexpr int MaxLayerSwitch = 6;    // a switch mark is 1..6; the editor sets 1..3
+inline constexpr int TrackCount = 3;  // track index 0..2, shown as track 1..3
+inline constexpr int MaxKeyCodes = 52;  // the key set board's limit per key layer
+inline constexpr int MaxCardCodes = 10;  // prefix or suffix codes carried by file and keypad
+inline constexpr int MaxLayerSwitch = 6;  // a switch mark is 1..6; the editor sets 1..3
 
 struct CodeSequence {
     std::int32_t count = 0;  // 0..SequenceCapacity; codes at and after count mean nothing
@@ -51,13 +51,13 @@ struct CardTrack {
 
 struct KeyProperty {
     std::int32_t repeat = 0;  // "Key Batter"
-    std::int32_t sound = 0;   // "Keystroke sounding"
-    std::int32_t mode = 0;    // 0 "For All Key", 1 "For Specified Key"
+    std::int32_t sound = 0;  // "Keystroke sounding"
+    std::int32_t mode = 0;  // 0 "For All Key", 1 "For Specified Key"
 };
 
 struct KeyboardConfig {
     std::int32_t currentLayer = 0;  // layer shown on the key faces, 0..2
-    std::int32_t currentKey = 0;    // key last clicked in the main window, 0..20
+    std::int32_t currentKey = 0;  // key last clicked in the main window, 0..20
     std::array<KeyRecord, KeyCount> keys{};
     KeyProperty keyProperty;
     std::array<CardTrack, TrackCount> tracks{};

@@ -18,7 +18,10 @@ namespace velno {
 
 class ShiftCapsTracker {
 public:
-    explicit ShiftCapsTracker(const KeyNameTable& names) : m_names(names) {}
+    explicit ShiftCapsTracker(const KeyNameTable& names)
+        : m_names(names)
+    {
+    }
 
     void Reset() { m_shift = m_caps = false; }
     [[nodiscard]] std::string_view NextName(KeyCode code);

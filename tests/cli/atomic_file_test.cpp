@@ -1,5 +1,4 @@
 #include "atomic_file.h"
-
 #include "cli_test_support.h"
 
 namespace velno::testing {
@@ -7,7 +6,7 @@ namespace {
 
 using cli::WriteFileAtomically;
 
-class AtomicFile : public ScratchFolderTest {};
+class AtomicFile : public ScratchFolderTest { };
 
 TEST_F(AtomicFile, WritesANewFileWithEveryByte)
 {

@@ -61,7 +61,7 @@ protected:
         std::random_device seed;
         const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
         m_folder = fs::temp_directory_path()
-                   / ("velnoctl-" + std::string(test->test_suite_name()) + "-" + std::to_string(seed()));
+            / ("velnoctl-" + std::string(test->test_suite_name()) + "-" + std::to_string(seed()));
         ASSERT_TRUE(fs::create_directory(m_folder)) << m_folder;
     }
     void TearDown() override

@@ -49,7 +49,7 @@ protected:
             at = next + std::string_view("velnoctl").size();
         }
         const std::string command = "cd " + Quoted(Folder().string()) + " && { " + expanded + "\n} >"
-                                    + Quoted(out.string()) + " 2>" + Quoted(err.string());
+            + Quoted(out.string()) + " 2>" + Quoted(err.string());
         const int raw = std::system(command.c_str());
         Ran ran;
         ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

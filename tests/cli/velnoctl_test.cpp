@@ -1,7 +1,6 @@
 // velnoctl's commands run in-process, end to end on small files.
-#include "velnoctl.h"
-
 #include "cli_test_support.h"
+#include "velnoctl.h"
 
 #include <algorithm>
 #include <regex>
@@ -27,7 +26,7 @@ struct Ran {
 Environment FixedTime() { return Environment{{"SOURCE_DATE_EPOCH", SomeMoment}}; }
 
 Ran RunCommand(const std::vector<std::string>& args, const std::string& input = {},
-                const Environment& environment = FixedTime())
+               const Environment& environment = FixedTime())
 {
     const std::vector<std::string_view> views(args.begin(), args.end());
     std::istringstream in(input);
@@ -207,8 +206,8 @@ TEST_F(Velnoctl, SourceDateEpochMustBeAPlainNumberOfSeconds)
 {
     const std::string out = Path("out.dat");
     const std::string image = PackedUserDat();
-    for (const std::string value : {"", "soon", "12x", "-1", "+5", " 1", "1.5", "99999999999999999999",
-                                    "9223372036854775807"}) {
+    for (const std::string value :
+         {"", "soon", "12x", "-1", "+5", " 1", "1.5", "99999999999999999999", "9223372036854775807"}) {
         for (const std::vector<std::string>& args : {std::vector<std::string>{"format", UserDat(), "-o", out},
                                                      std::vector<std::string>{"unpack", image, "-o", out}}) {
             SCOPED_TRACE("'" + value + "' " + args.front());
@@ -341,8 +340,7 @@ TEST_F(Velnoctl, DiffExitsZeroWhenSameOneWhenDifferentTwoOnTrouble)
 {
     // The same keypad settings under another name and date.
     const std::string reformatted = Path("reformatted.dat");
-    ASSERT_EQ(RunCommand({"format", UserDat(), "-o", reformatted}, {}, Environment{{"SOURCE_DATE_EPOCH", "0"}})
-                  .status,
+    ASSERT_EQ(RunCommand({"format", UserDat(), "-o", reformatted}, {}, Environment{{"SOURCE_DATE_EPOCH", "0"}}).status,
               0);
     struct Case {
         std::vector<std::string> args;
@@ -372,31 +370,33 @@ TEST_F(Velnoctl, DiffExitsZeroWhenSameOneWhenDifferentTwoOnTrouble)
 TEST_F(Velnoctl, DiffNamesEachDifferenceAsShowDoes)
 {
     const std::string other = Path("other.dat");
-    WriteBytes(other, "<1 1 42 43 >\r\n"
-                      "<2 1 110 >\r\n"
-                      "<2 3 5 >\r\n"  // a switch key's layers do not count
-                      "<3 1 109 >\r\n"
-                      "<4 2 55 60 >\r\n"
-                      "<255 >\r\n"
-                      "<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
-                      "<1 0 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
-                      "<2 1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 >\r\n"
-                      "<255 >\r\n"
-                      "<1 1 0 1 >\r\n"
-                      "<255 >\r\n");
+    WriteBytes(other,
+               "<1 1 42 43 >\r\n"
+               "<2 1 110 >\r\n"
+               "<2 3 5 >\r\n"  // a switch key's layers do not count
+               "<3 1 109 >\r\n"
+               "<4 2 55 60 >\r\n"
+               "<255 >\r\n"
+               "<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
+               "<1 0 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
+               "<2 1 0 2 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 >\r\n"
+               "<255 >\r\n"
+               "<1 1 0 1 >\r\n"
+               "<255 >\r\n");
     const Ran run = RunCommand({"diff", UserDat(), other});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.out, "key 2: switch to layer 2 (L2) | switch to layer 3 (L3)\n"
-                       "key 3 layer 1: (empty) | switch to layer 2 (L2)\n"
-                       "key 3 layer 2: Delay0.5s | switch to layer 2 (L2)\n"
-                       "key 3 layer 3: (empty) | switch to layer 2 (L2)\n"
-                       "key 4 layer 2: (empty) | LShift + B\n"
-                       "track 2: on | off\n"
-                       "track 3 Enter after data: on | off\n"
-                       "track 3 prefix: LShift + ? | F1\n"
-                       "track 3 suffix: ; | (empty)\n"
-                       "Keystroke sounding: on | off\n"
-                       "sound mode: For All Key | For Specified Key\n");
+    EXPECT_EQ(run.out,
+              "key 2: switch to layer 2 (L2) | switch to layer 3 (L3)\n"
+              "key 3 layer 1: (empty) | switch to layer 2 (L2)\n"
+              "key 3 layer 2: Delay0.5s | switch to layer 2 (L2)\n"
+              "key 3 layer 3: (empty) | switch to layer 2 (L2)\n"
+              "key 4 layer 2: (empty) | LShift + B\n"
+              "track 2: on | off\n"
+              "track 3 Enter after data: on | off\n"
+              "track 3 prefix: LShift + ? | F1\n"
+              "track 3 suffix: ; | (empty)\n"
+              "Keystroke sounding: on | off\n"
+              "sound mode: For All Key | For Specified Key\n");
 }
 
 TEST_F(Velnoctl, ShowListsKeysTracksAndProperties)

@@ -31,22 +31,27 @@ std::string ExampleFileText()
         "* @content\t\tKey Set",
         "* @format\t\t\t<ID Layer Value Value ... >",
         stars,
-        "<1 1 42 43 >", "<1 2 >", "<1 3 >",
-        "<2 1 109 >", "<2 2 109 >", "<2 3 109 >",
-        "<3 1 >", "<3 2 114 >", "<3 3 >",
+        "<1 1 42 43 >",
+        "<1 2 >",
+        "<1 3 >",
+        "<2 1 109 >",
+        "<2 2 109 >",
+        "<2 3 109 >",
+        "<3 1 >",
+        "<3 2 114 >",
+        "<3 3 >",
     };
     for (int k = 4; k <= 21; ++k) {
         for (int l = 1; l <= 3; ++l)
             lines.push_back("<" + std::to_string(k) + " " + std::to_string(l) + " >");
     }
     const std::string track = " 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >";
-    for (const std::string& line : {std::string("<255 >"), stars, std::string("* @content\t\tCard Set"),
-                                    std::string("* @format\t\t\t<Track Enable Enter Prefix  Sulfix >"), stars,
-                                    "<0" + track, "<1" + track, "<2" + track, std::string("<255 >"), stars,
-                                    std::string("* @content\t\tVoice Set"),
-                                    std::string("* @format\t\t\t<ID Repeat Sound Mode >"), stars,
-                                    std::string("<1 1 1 0 >"), std::string("<255 >"), stars,
-                                    std::string("* @content\t\tEnd"), stars})
+    for (const std::string& line :
+         {std::string("<255 >"), stars, std::string("* @content\t\tCard Set"),
+          std::string("* @format\t\t\t<Track Enable Enter Prefix  Sulfix >"), stars, "<0" + track, "<1" + track,
+          "<2" + track, std::string("<255 >"), stars, std::string("* @content\t\tVoice Set"),
+          std::string("* @format\t\t\t<ID Repeat Sound Mode >"), stars, std::string("<1 1 1 0 >"),
+          std::string("<255 >"), stars, std::string("* @content\t\tEnd"), stars})
         lines.push_back(line);
 
     std::string text;
@@ -139,7 +144,7 @@ struct ParseCase {
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << "case at line " << c.line; }
 
-class ParseCases : public ::testing::TestWithParam<ParseCase> {};
+class ParseCases : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(ParseCases, GiveTheExpectedConfiguration)
 {
@@ -147,7 +152,7 @@ TEST_P(ParseCases, GiveTheExpectedConfiguration)
     EXPECT_EQ(Summary(Parsed(c.text)), c.expected) << "case at line " << c.line << ": " << c.text;
 }
 
-const std::string Fifty4Codes = [] {
+const std::string FiftyFourCodes = [] {
     std::string s;
     for (int i = 0; i < 54; ++i)
         s += " 5";
@@ -160,6 +165,7 @@ const std::string SeventyValues = [] {
     return s;
 }();
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Records, ParseCases,
     ::testing::Values(
@@ -186,8 +192,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{__LINE__, "<1 4 5 >\r\n<22 1 5 >\r\n<0 1 5 >\r\n<1 7 5 >", ""},
         ParseCase{__LINE__, "<21 3 114 1 >", "k21.3:113,0"},
         // Only whole macros of key codes are stored.
-        ParseCase{__LINE__, "<1 1" + Fifty4Codes + " >", "k1.1:4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4"},
-        ParseCase{__LINE__, "<1 1" + Fifty4Codes + " 5 >", ""},
+        ParseCase{__LINE__, "<1 1" + FiftyFourCodes + " >", "k1.1:4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4"},
+        ParseCase{__LINE__, "<1 1" + FiftyFourCodes + " 5 >", ""},
         ParseCase{__LINE__, "<1 1" + SeventyValues + " >", ""},
         ParseCase{__LINE__, "<1 1 108" + SeventyValues + " >", "k1:L1"},
         ParseCase{__LINE__, "<1 1 42 0 >", ""},
@@ -241,7 +247,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{__LINE__, "x END OF KEY FILE <0 0 1 0 >", "t0:0,1,[],[]"},
         ParseCase{__LINE__, "<1 1 5 >\r\nEND OF KEY FILE>>\r\n<0 0 1 0 >\r\n<255 >\r\n<1 1 1 0 >",
                   "k1.1:4 t0:0,1,[],[] p:1,1,0"}),
-    [](const auto& info) { return "line" + std::to_string(info.param.line); });
+    [](const auto& info) { return "case" + std::to_string(info.index) + "_line" + std::to_string(info.param.line); });
+// clang-format on
 
 TEST(ParseConfigText, ReplacesTheRecordAtOnceAndKeepsTheEditorState)
 {

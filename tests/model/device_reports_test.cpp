@@ -112,7 +112,7 @@ struct ImageCase {
 
 void PrintTo(const ImageCase& c, std::ostream* os) { *os << "case at line " << c.line; }
 
-class ReadImageCases : public ::testing::TestWithParam<ImageCase> {};
+class ReadImageCases : public ::testing::TestWithParam<ImageCase> { };
 
 TEST_P(ReadImageCases, GiveTheExpectedConfiguration)
 {
@@ -132,6 +132,7 @@ Image KeyBlockWithCount(int count, int fill)
     return image;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Blocks, ReadImageCases,
     ::testing::Values(
@@ -171,7 +172,8 @@ INSTANTIATE_TEST_SUITE_P(
                   ""},
         // Other kinds, including the end report, are not configuration.
         ImageCase{__LINE__, ReadImage({{0, 0xF6, 1, 1, 1, 5}, {0, 0xE2, 1, 1, 1, 5}}), ""}),
-    [](const auto& info) { return "line" + std::to_string(info.param.line); });
+    [](const auto& info) { return "case" + std::to_string(info.index) + "_line" + std::to_string(info.param.line); });
+// clang-format on
 
 TEST(ParseDeviceReports, LooksAtAll67SlotsAndKeepsTheEditorState)
 {

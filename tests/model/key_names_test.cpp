@@ -25,7 +25,7 @@ struct NamingCase {
 
 void PrintTo(const NamingCase& c, std::ostream* os) { *os << c.what; }
 
-class SequenceNaming : public ::testing::TestWithParam<NamingCase> {};
+class SequenceNaming : public ::testing::TestWithParam<NamingCase> { };
 
 TEST_P(SequenceNaming, FollowsTheShiftAndCapsToggles)
 {
@@ -33,6 +33,7 @@ TEST_P(SequenceNaming, FollowsTheShiftAndCapsToggles)
     EXPECT_EQ(SequenceNames(NamesFor(c.language), c.codes), c.names) << c.what;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P(
     Cases, SequenceNaming,
     ::testing::Values(
@@ -49,6 +50,7 @@ INSTANTIATE_TEST_SUITE_P(
         NamingCase{"keypad 5, Chinese", Language::SimplifiedChinese, {97}, {"num_5"}},
         NamingCase{"switches and the delay have one name", Language::English, {54, 107, 112, 113}, {"LShift", "L1", "L6", "Delay0.5s"}},
         NamingCase{"quote and backslash", Language::English, {52, 40, 54, 52, 40}, {"'", "\\", "LShift", "\"", "|"}}));
+// clang-format on
 
 TEST(SequenceNaming, JoinsNamesForCaptionsAndDescriptions)
 {

@@ -54,10 +54,10 @@ TEST(KeyboardConfig, DefaultsAreEmptyKeysAndTheDefaultTracks)
 TEST(KeyboardConfig, ResetKeysReturnsFacesShownOnTheLayerShownBeforehand)
 {
     KeyboardConfig config = Defaults();
-    Give(config, 0, 0, {1});      // only on layer 1: face already empty
-    Give(config, 1, 1, {2, 3});   // on the shown layer
+    Give(config, 0, 0, {1});  // only on layer 1: face already empty
+    Give(config, 1, 1, {2, 3});  // on the shown layer
     config.keys[2].layerSwitch = 3;
-    Give(config, 3, 2, {4});      // only on layer 3
+    Give(config, 3, 2, {4});  // only on layer 3
     config.tracks[0].enabled = 0;
     config.keyProperty.repeat = 1;
     config.currentLayer = 1;
