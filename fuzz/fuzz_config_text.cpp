@@ -87,13 +87,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ParseConfigText(plain, RecordsText(PlainRecords(text)));
     fuzz::CheckSameSettings(config, plain, fuzz::Agreement::Exact);
 
-    const std::string saved =
-        FileBytesFromConfigText(BuildConfigText(config, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
-    KeyboardConfig reread;
-    fuzz::PrepareRecord(reread);
-    ParseConfigText(reread, ConfigTextFromFileBytes(saved), order.Callback());
-    order.CheckComplete();
-    fuzz::CheckRecord(reread, fuzz::Source::Text);
-    fuzz::CheckSameSettings(config, reread, fuzz::Agreement::Written);
+    fuzz::CheckSavedFileReadsBack(config, fuzz::Source::Text);
     return 0;
 }

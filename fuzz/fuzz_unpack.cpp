@@ -26,14 +26,7 @@ void UnpackAndReread(ImageView received)
     order.CheckComplete();
     fuzz::CheckRecord(unpacked, fuzz::Source::Image);
 
-    const std::string file =
-        FileBytesFromConfigText(BuildConfigText(unpacked, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
-    KeyboardConfig reread;
-    fuzz::PrepareRecord(reread);
-    ParseConfigText(reread, ConfigTextFromFileBytes(file), order.Callback());
-    order.CheckComplete();
-    fuzz::CheckRecord(reread, fuzz::Source::Image);
-    fuzz::CheckSameSettings(unpacked, reread, fuzz::Agreement::Written);
+    fuzz::CheckSavedFileReadsBack(unpacked, fuzz::Source::Image);
 }
 
 }  // namespace

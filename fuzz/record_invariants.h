@@ -3,6 +3,8 @@
 // the input that caused it.
 #pragma once
 
+#include "config_text.h"
+#include "file_bytes.h"
 #include "keyboard_config.h"
 
 #include <algorithm>
@@ -175,6 +177,21 @@ inline void CheckSameSettings(const KeyboardConfig& a, const KeyboardConfig& b, 
     const KeyProperty& q = b.keyProperty;
     if (p.repeat != q.repeat || p.sound != q.sound || p.mode != q.mode)
         Violation("key properties differ");
+}
+
+// Saving `config` as a file and reading that file back gives the same
+// settings, as far as a file carries them.
+inline void CheckSavedFileReadsBack(const KeyboardConfig& config, Source source)
+{
+    const std::string saved =
+        FileBytesFromConfigText(BuildConfigText(config, "USER.dat", LocalTime{2024, 3, 5, 9, 5, 7}));
+    KeyLoadedOrder order;
+    KeyboardConfig reread;
+    PrepareRecord(reread);
+    ParseConfigText(reread, ConfigTextFromFileBytes(saved), order.Callback());
+    order.CheckComplete();
+    CheckRecord(reread, source);
+    CheckSameSettings(config, reread, Agreement::Written);
 }
 
 }  // namespace velno::fuzz
