@@ -1,0 +1,51 @@
+#include "backend_choice.h"
+
+#include "virtual_keypad.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace velno::link {
+namespace {
+
+std::mutex& FactoryMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+BackendFactory& TestingFactory()
+{
+    static BackendFactory factory;
+    return factory;
+}
+
+std::atomic<std::chrono::milliseconds::rep> passInterval{10};
+
+}  // namespace
+
+std::unique_ptr<hid::Backend> CreateBackend()
+{
+    {
+        const std::lock_guard lock(FactoryMutex());
+        if (TestingFactory())
+            return TestingFactory()();
+    }
+    const char* stateFile = std::getenv(VirtualKeypadVariable);
+    if (stateFile != nullptr && *stateFile != '\0')
+        return hid::CreateVirtualKeypadBackend({std::make_shared<hid::VirtualKeypad>(stateFile)});
+    return hid::CreateHidapiBackend();
+}
+
+void SetBackendFactoryForTesting(BackendFactory factory)
+{
+    const std::lock_guard lock(FactoryMutex());
+    TestingFactory() = std::move(factory);
+}
+
+std::chrono::milliseconds PassInterval() { return std::chrono::milliseconds(passInterval.load()); }
+
+void SetPassIntervalForTesting(std::chrono::milliseconds interval) { passInterval.store(interval.count()); }
+
+}  // namespace velno::link

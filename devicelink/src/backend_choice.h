@@ -1,0 +1,31 @@
+// Which HID backend a new link uses.
+#pragma once
+
+#include "hid_backend.h"
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace velno::link {
+
+// The environment variable that puts a virtual keypad, kept in the named
+// state file, in place of USB.
+inline constexpr const char* VirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
+
+// The backend for a new CZirelInterface: the one a test installed, else the
+// virtual keypad when VELNO_VIRTUAL_KEYPAD names a state file, else hidapi.
+[[nodiscard]] std::unique_ptr<hid::Backend> CreateBackend();
+
+using BackendFactory = std::function<std::unique_ptr<hid::Backend>()>;
+
+// Tests put their own backend (a virtual keypad with faults) behind the
+// links they create; an empty factory restores the usual choice.
+void SetBackendFactoryForTesting(BackendFactory factory);
+
+// The pause between two worker passes: 10 ms. Tests that walk through
+// many transfers shorten it for the links they create next.
+[[nodiscard]] std::chrono::milliseconds PassInterval();
+void SetPassIntervalForTesting(std::chrono::milliseconds interval);
+
+}  // namespace velno::link

@@ -1,0 +1,77 @@
+// The HID backend: the few calls the link needs from the platform. One
+// implementation per way of reaching a keypad (hidapi for real keypads, the
+// virtual keypad for tests and demonstrations), all behind this interface.
+#pragma once
+
+#include "velno/zirel_interface.h"  // TRANSFER_SIZE
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace velno::hid {
+
+// Report ID 0, then the 64 data bytes.
+using Frame = std::array<std::uint8_t, TRANSFER_SIZE>;
+
+// A keypad must take each output report within this time.
+inline constexpr std::chrono::milliseconds SEND_LIMIT{500};
+// A receive waits in slices of this length, so that the worker can be
+// stopped while the keypad is silent.
+inline constexpr std::chrono::milliseconds RECEIVE_SLICE{500};
+
+struct InterfaceInfo {
+    std::string path;  // the identity test of the keypad runs on this
+    std::uint16_t vendorId = 0;
+    std::uint16_t productId = 0;
+    int interfaceNumber = -1;
+
+    bool operator==(const InterfaceInfo&) const = default;
+};
+
+enum class ReceiveResult {
+    Received,  // `frame` holds report ID 0 and the 64 data bytes
+    TimedOut,  // nothing came within the slice; the device is still usable
+    Failed,    // the device is gone or broken
+};
+
+// One open HID interface. Send and Receive may be called from different
+// threads at once; the object is destroyed only when neither is running.
+class Device {
+public:
+    virtual ~Device() = default;
+
+    // Sends one frame. False when the interface did not take it within
+    // `limit`; never blocks longer than that.
+    [[nodiscard]] virtual bool Send(const Frame& frame, std::chrono::milliseconds limit) = 0;
+
+    // Waits at most `slice` for one input report.
+    [[nodiscard]] virtual ReceiveResult Receive(Frame& frame, std::chrono::milliseconds slice) = 0;
+};
+
+struct OpenResult {
+    std::unique_ptr<Device> device;  // null when the open failed
+    std::error_code error;           // why it failed
+};
+
+// Thread-safe: the worker and the caller's thread both list and open.
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The present HID interfaces in index order. Runs on every worker pass
+    // (about every 10 ms), so it must be cheap while nothing changes.
+    [[nodiscard]] virtual std::vector<InterfaceInfo> List() = 0;
+
+    // Opens a listed path for reading and writing.
+    [[nodiscard]] virtual OpenResult Open(const std::string& path) = 0;
+};
+
+// Real keypads through hidapi.
+[[nodiscard]] std::unique_ptr<Backend> CreateHidapiBackend();
+
+}  // namespace velno::hid

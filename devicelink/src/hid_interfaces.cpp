@@ -1,0 +1,28 @@
+#include "velno/hid_interfaces.h"
+
+#include "backend_choice.h"
+#include "discovery.h"
+
+namespace velno {
+
+std::vector<HidInterface> ListHidInterfaces()
+{
+    const std::unique_ptr<hid::Backend> backend = link::CreateBackend();
+    std::vector<HidInterface> interfaces;
+    for (const hid::InterfaceInfo& info : backend->List())
+        interfaces.push_back(
+            {info.path, info.vendorId, info.productId, info.interfaceNumber, link::IsKeypadPath(info.path)});
+    return interfaces;
+}
+
+std::error_code KeypadOpenError()
+{
+    const std::unique_ptr<hid::Backend> backend = link::CreateBackend();
+    const std::vector<hid::InterfaceInfo> listing = backend->List();
+    const std::optional<std::size_t> keypad = link::FindKeypad(listing);
+    if (!keypad)
+        return {};
+    return backend->Open(listing[*keypad].path).error;
+}
+
+}  // namespace velno

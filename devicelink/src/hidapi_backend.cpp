@@ -1,0 +1,202 @@
+// Real keypads through hidapi.
+//
+// The listing and its cache are in hidapi_backend_listing.h, the bounded
+// write in hidapi_backend_writer.h, the turns of reads and writes on a handle
+// in hidapi_backend_turns.h; this file holds the hidapi calls and the choices
+// that differ between platforms.
+#include "hid_backend.h"
+#include "hidapi_backend_listing.h"
+#include "hidapi_backend_turns.h"
+#include "hidapi_backend_writer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <hidapi.h>
+#include <mutex>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#if defined(__linux__)
+#include <unistd.h>
+#endif
+
+namespace velno::hid {
+namespace {
+
+// On Windows hidapi's path is the interface's own device path, which already
+// carries the markers the keypad's identity test reads. Elsewhere the link's
+// path is built around hidapi's.
+#if defined(_WIN32)
+constexpr bool HIDAPI_PATH_IS_DEVICE_PATH = true;
+#else
+constexpr bool HIDAPI_PATH_IS_DEVICE_PATH = false;
+#endif
+
+#if defined(__linux__)
+constexpr ListingWatch LISTING_WATCH = ListingWatch::HidrawNodes;
+#else
+// macOS and Windows give no cheap view of the present HID interfaces here, so
+// the listing is served from an enumeration up to 250 ms old: a keypad is seen
+// coming or going that much later.
+constexpr ListingWatch LISTING_WATCH = ListingWatch::Interval;
+#endif
+
+void StartHidapi()
+{
+    static std::once_flag started;
+    std::call_once(started, [] {
+        // A failed start leaves every enumeration empty and every open
+        // failing, which the link takes for a machine without a keypad.
+        // hidapi is never shut down: a device closed by its writer's thread
+        // may outlive every backend.
+        hid_init();
+    });
+}
+
+std::string LinkPath(const hid_device_info& device)
+{
+    if constexpr (HIDAPI_PATH_IS_DEVICE_PATH)
+        return device.path;
+    return FormatLinkPath(device.vendor_id, device.product_id, device.interface_number, device.path);
+}
+
+class HidapiSource final : public ListingSource {
+public:
+    [[nodiscard]] std::optional<std::vector<HidrawNode>> Nodes() override
+    {
+        if constexpr (LISTING_WATCH != ListingWatch::HidrawNodes)
+            return std::nullopt;
+        return ReadHidrawNodes(HIDRAW_CLASS_DIR);
+    }
+
+    [[nodiscard]] std::vector<ListedInterface> Enumerate() override
+    {
+        std::vector<ListedInterface> interfaces;
+        hid_device_info* const first = hid_enumerate(0, 0);
+        for (const hid_device_info* device = first; device != nullptr; device = device->next) {
+            if (device->path == nullptr)
+                continue;
+            interfaces.push_back({
+                InterfaceInfo{LinkPath(*device), device->vendor_id, device->product_id, device->interface_number},
+                device->path,
+            });
+        }
+        hid_free_enumeration(first);
+        return interfaces;
+    }
+
+    [[nodiscard]] bool MayOpen([[maybe_unused]] const std::string& hidapiPath) override
+    {
+#if defined(__linux__)
+        return ::access(hidapiPath.c_str(), R_OK | W_OK) == 0;
+#else
+        return true;
+#endif
+    }
+};
+
+class HidapiDevice final : public Device {
+public:
+    // Takes `handle` over; the writer's thread closes it. What the writer's
+    // thread uses is shared, never this object's: the thread may outlive it
+    // while a write is pending.
+    explicit HidapiDevice(hid_device* handle)
+        : m_handle(handle)
+        , m_turns(std::make_shared<HandleTurns>())
+        , m_writer([handle, turns = m_turns](const Frame& frame) { return Write(*turns, handle, frame); },
+                   [handle] { hid_close(handle); })
+    {
+    }
+
+    [[nodiscard]] bool Send(const Frame& frame, std::chrono::milliseconds limit) override
+    {
+        return m_writer.Send(frame, limit);
+    }
+
+    [[nodiscard]] ReceiveResult Receive(Frame& frame, std::chrono::milliseconds slice) override
+    {
+        // hidapi reads the 64 data bytes of the report; the keypad numbers no
+        // reports, so the frame's report ID is 0.
+        frame[0] = 0;
+        const int received = m_turns->Read(slice, [&](int milliseconds) {
+            return hid_read_timeout(m_handle, frame.data() + 1, frame.size() - 1, milliseconds);
+        });
+        if (received < 0)
+            return ReceiveResult::Failed;
+        if (received == 0)
+            return ReceiveResult::TimedOut;
+        std::fill(frame.begin() + 1 + received, frame.end(), std::uint8_t{0});
+        return ReceiveResult::Received;
+    }
+
+private:
+    [[nodiscard]] static bool Write(HandleTurns& turns, hid_device* handle, const Frame& frame)
+    {
+        return turns.Write([&] {
+            // hidapi counts the report ID among the bytes written. On Windows
+            // it pads the report to the interface's output report length and
+            // counts the padding too.
+            const int written = hid_write(handle, frame.data(), frame.size());
+            return written >= static_cast<int>(frame.size());
+        });
+    }
+
+    hid_device* const m_handle;  // read here; written and closed by m_writer's thread
+    const std::shared_ptr<HandleTurns> m_turns;
+    ReportWriter m_writer;
+};
+
+class HidapiBackend final : public Backend {
+public:
+    HidapiBackend()
+        : m_listing(m_source, LISTING_WATCH)
+    {
+        StartHidapi();
+    }
+
+    [[nodiscard]] std::vector<InterfaceInfo> List() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listing.List(ListingClock::now());
+    }
+
+    [[nodiscard]] OpenResult Open(const std::string& path) override
+    {
+        // Held during the open as well: hidapi keeps the reason for a failed
+        // open and for a failed enumeration in the same process-wide place.
+        std::lock_guard lock(m_mutex);
+        m_listing.Update(ListingClock::now());
+        const std::optional<std::string> hidapiPath = m_listing.HidapiPath(path);
+        if (!hidapiPath)
+            return {nullptr, std::make_error_code(std::errc::no_such_device)};
+
+        errno = 0;
+        hid_device* const handle = hid_open_path(hidapiPath->c_str());
+        const int openError = errno;
+        if (handle == nullptr) {
+            // On Linux hidapi leaves the errno of the failed open behind
+            // (EACCES without the udev rule); where it leaves none, the open
+            // counts as an I/O error.
+            return {nullptr, std::error_code(openError != 0 ? openError : EIO, std::generic_category())};
+        }
+        try {
+            return {std::make_unique<HidapiDevice>(handle), {}};
+        } catch (const std::system_error& error) {
+            // No thread for the writer: the handle is still ours to close.
+            hid_close(handle);
+            return {nullptr, error.code()};
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    HidapiSource m_source;
+    InterfaceListing m_listing;
+};
+
+}  // namespace
+
+std::unique_ptr<Backend> CreateHidapiBackend() { return std::make_unique<HidapiBackend>(); }
+
+}  // namespace velno::hid

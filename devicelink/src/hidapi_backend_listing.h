@@ -1,0 +1,128 @@
+// The hidapi backend's listing of the present HID interfaces, and when it is
+// enumerated again.
+//
+// The worker lists the interfaces on every pass, about every 10 ms, and a
+// full hidapi enumeration costs far more than that pass should. On Linux the
+// listing is enumerated again only when the hidraw class directory changes,
+// which costs one directory read; elsewhere it is served from an enumeration
+// at most ENUMERATION_INTERVAL old.
+//
+// Nothing here calls hidapi: the enumeration comes from a ListingSource, so
+// the decisions can be tested without a keypad.
+#pragma once
+
+#include "hid_backend.h"
+
+#include <chrono>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace velno::hid {
+
+using ListingClock = std::chrono::steady_clock;
+
+// Where Linux keeps one entry per hidraw node.
+inline constexpr const char* HIDRAW_CLASS_DIR = "/sys/class/hidraw";
+// How long a listing without a node directory to watch is served before the
+// interfaces are enumerated again.
+inline constexpr std::chrono::milliseconds ENUMERATION_INTERVAL{250};
+// A node that appears while the listing watches is left out of it until this
+// user may open it, for at most this long. The kernel creates the node for
+// root alone and udev gives the logged-in user access a moment later; a
+// keypad opened in between would fail to open and count as open until it is
+// unplugged. After this time it is listed anyway, and the open says why it
+// fails.
+inline constexpr std::chrono::milliseconds SETTLE_TIME{1000};
+
+// One entry of the hidraw class directory. The link target names the HID
+// device behind the node, so a keypad plugged in again under the same node
+// name still counts as a change.
+struct HidrawNode {
+    std::string name;  // "hidraw0"
+    std::string target;  // where the entry links to; empty when it is no link
+
+    bool operator==(const HidrawNode&) const = default;
+};
+
+// The entries of `dir` sorted by name. A directory that does not exist holds
+// no nodes (the hidraw class appears with its first node); nullopt when it
+// exists but cannot be read.
+[[nodiscard]] std::optional<std::vector<HidrawNode>> ReadHidrawNodes(const std::string& dir);
+
+// The path the link gets for an interface that hidapi names `hidapiPath`:
+// "hid#vid_%04x&pid_%04x&mi_%02x#" in front of hidapi's path, so that the
+// keypad's identity test reads the USB numbers where it expects them. An
+// interface number outside 0..255 (hidapi gives -1 when it does not know)
+// comes out as "ff", which is never the keypad's interface.
+[[nodiscard]] std::string FormatLinkPath(std::uint16_t vendorId, std::uint16_t productId, int interfaceNumber,
+                                         std::string_view hidapiPath);
+
+// The node name at the end of a hidapi path ("/dev/hidraw3" -> "hidraw3").
+[[nodiscard]] std::string_view NodeName(std::string_view hidapiPath);
+
+// One enumerated interface as the link sees it, and the path hidapi opens.
+struct ListedInterface {
+    InterfaceInfo info;
+    std::string hidapiPath;
+};
+
+// What the listing needs from the system: hid_enumerate and the hidraw class
+// directory for the hidapi backend, a stand-in in tests.
+class ListingSource {
+public:
+    virtual ~ListingSource() = default;
+    // The hidraw nodes now, as ReadHidrawNodes gives them.
+    [[nodiscard]] virtual std::optional<std::vector<HidrawNode>> Nodes() = 0;
+    // Every present HID interface, in the platform's order.
+    [[nodiscard]] virtual std::vector<ListedInterface> Enumerate() = 0;
+    // Whether this user may open `hidapiPath` for reading and writing now.
+    [[nodiscard]] virtual bool MayOpen(const std::string& hidapiPath) = 0;
+};
+
+enum class ListingWatch {
+    HidrawNodes,  // enumerate again when the hidraw nodes differ from the last enumeration's
+    Interval,  // enumerate again once the last enumeration is ENUMERATION_INTERVAL old
+};
+
+// Not thread-safe: the backend holds its lock around every call.
+class InterfaceListing {
+public:
+    InterfaceListing(ListingSource& source, ListingWatch watch);
+
+    // Enumerates the interfaces again if they may have changed since the
+    // last enumeration.
+    void Update(ListingClock::time_point now);
+
+    // The interfaces of the last enumeration, less the nodes that are still
+    // settling.
+    [[nodiscard]] std::vector<InterfaceInfo> Listed(ListingClock::time_point now);
+
+    // Update, then Listed.
+    [[nodiscard]] std::vector<InterfaceInfo> List(ListingClock::time_point now);
+
+    // The hidapi path behind a link path of the last enumeration.
+    [[nodiscard]] std::optional<std::string> HidapiPath(const std::string& linkPath) const;
+
+private:
+    [[nodiscard]] bool EnumerationDue(ListingClock::time_point now);
+    void NoteArrivals(const std::vector<HidrawNode>& before, const std::vector<HidrawNode>& now,
+                      ListingClock::time_point at);
+    [[nodiscard]] bool Settling(const ListedInterface& interface, ListingClock::time_point now);
+
+    ListingSource& m_source;
+    ListingWatch m_watch;
+    bool m_enumerated = false;
+    ListingClock::time_point m_enumeratedAt;
+    // The nodes as they were when m_interfaces was enumerated; nullopt when
+    // they could not be read then.
+    std::optional<std::vector<HidrawNode>> m_nodes;
+    std::vector<ListedInterface> m_interfaces;
+    // Nodes that appeared while the listing watched, by name, and when.
+    std::map<std::string, ListingClock::time_point, std::less<>> m_arrivals;
+};
+
+}  // namespace velno::hid

@@ -1,0 +1,103 @@
+// A keypad without hardware: the keypad's side of the report exchange,
+// with its memory in a state file.
+//
+// The keypad is plugged in while its state file exists; removing the file
+// pulls it out, and a receive that is waiting fails at once, as a read from
+// a pulled keypad does. The file holds the 67 blocks last written to the
+// keypad (4288 bytes, as written); a new or empty file is a keypad with the
+// start-up configuration. A read request is answered with the stored blocks
+// in the layout a keypad sends, then the end report.
+//
+// Tests drive one in-process and inject faults.
+#pragma once
+
+#include "device_reports.h"
+#include "hid_backend.h"
+
+#include <array>
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace velno::hid {
+
+struct VirtualKeypadFaults {
+    int unplugAtWriteBlock = -1;      // pulled out when this block (from 0) of a write arrives
+    int unplugAtReadBlock = -1;       // pulled out instead of sending this block of a read
+    int refuseFromWriteBlock = -1;    // from this block of a write on, output reports are not taken
+    bool refuseOutput = false;        // no output report is taken (the request neither)
+    int unknownFramesBeforeBlock = 0; // frames of an unknown kind sent before each block of a read
+    bool endAtWrongByte = false;      // before the end report, one frame with 0xF6 at frame byte 1 only
+    int blocksToSend = -1;            // blocks a read sends: -1 the 67 stored; more repeats them
+    bool sendEnd = true;              // false: a read never ends
+    int listingsBeforeUnplug = -1;    // pulled out after being listed this many more times
+    bool failNextReceive = false;     // the next receive fails while the keypad stays listed
+};
+
+// What the keypad took from the host, for tests.
+struct VirtualKeypadCounts {
+    int readRequests = 0;
+    int writeStarts = 0;
+    int blocksTaken = 0;
+    int acks = 0;
+    int ends = 0;
+};
+
+class VirtualKeypad {
+public:
+    // `name` tells two virtual keypads apart in their interface paths.
+    explicit VirtualKeypad(std::filesystem::path stateFile, std::string name = "virtual");
+
+    [[nodiscard]] const std::filesystem::path& StateFile() const { return m_stateFile; }
+    [[nodiscard]] bool IsPlugged() const;
+    // Creates the state file if it is missing (a keypad with the start-up
+    // configuration when it is new).
+    void Plug();
+    void Unplug();
+
+    void SetFaults(const VirtualKeypadFaults& faults);
+    [[nodiscard]] VirtualKeypadCounts Counts() const;
+
+    // Its interfaces 0 and 1 while plugged in; only interface 1 is the
+    // keypad's configuration interface.
+    [[nodiscard]] std::vector<InterfaceInfo> Interfaces();
+    [[nodiscard]] bool Owns(const std::string& path) const;
+
+    // The memory as the file holds it: the write layout.
+    [[nodiscard]] std::array<std::uint8_t, IMAGE_SIZE> Memory() const;
+
+    // The keypad's side of one HID transfer.
+    [[nodiscard]] bool TakeOutput(const Frame& frame, std::chrono::milliseconds limit);
+    [[nodiscard]] ReceiveResult GiveInput(Frame& frame, std::chrono::milliseconds slice);
+
+private:
+    enum class Exchange { Idle, Writing };
+
+    [[nodiscard]] std::array<std::uint8_t, IMAGE_SIZE> LoadMemory() const;
+    void StoreMemory(const std::array<std::uint8_t, IMAGE_SIZE>& image) const;
+    void QueueRead();
+    void UnplugLocked();
+
+    const std::filesystem::path m_stateFile;
+    // Its interfaces 0 and 1, as listed while it is plugged in.
+    const std::vector<InterfaceInfo> m_interfaces;
+    mutable std::mutex m_mutex;
+    std::condition_variable m_inputReady;
+    VirtualKeypadFaults m_faults;
+    VirtualKeypadCounts m_counts;
+    Exchange m_exchange = Exchange::Idle;
+    int m_writeIndex = 0;
+    std::array<std::uint8_t, IMAGE_SIZE> m_pending{};
+    // Frames waiting for the host, each with the number of the block it
+    // carries (-1 for others).
+    std::deque<std::pair<int, Frame>> m_outgoing;
+};
+
+// A backend that lists the given virtual keypads, in order.
+[[nodiscard]] std::unique_ptr<Backend> CreateVirtualKeypadBackend(std::vector<std::shared_ptr<VirtualKeypad>> keypads);
+
+}  // namespace velno::hid

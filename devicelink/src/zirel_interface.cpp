@@ -1,0 +1,372 @@
+#include "velno/zirel_interface.h"
+
+#include "backend_choice.h"
+#include "device_reports.h"
+#include "discovery.h"
+
+#include <algorithm>
+#include <cstring>
+#include <functional>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace velno {
+namespace link {
+
+// Command reports: only their kind byte, at frame byte 1, is set.
+inline constexpr std::uint8_t REPORT_READ_REQUEST = 0xE2;
+inline constexpr std::uint8_t REPORT_WRITE_START = 0xF1;
+inline constexpr std::uint8_t REPORT_ACK = 0xF5;
+// The kind of an outgoing frame stands at frame byte 1, of an incoming one
+// at frame byte 2 (block byte 1).
+inline constexpr std::size_t OUTGOING_KIND = 1;
+inline constexpr std::size_t INCOMING_KIND = 2;
+inline constexpr std::size_t BLOCK_OFFSET = 1;  // the block follows the report ID
+
+// An opened keypad interface. A failed open still makes a cell: the worker
+// does not try again until the keypad has left the listing.
+class DeviceCell {
+public:
+    DeviceCell(std::string path, hid::OpenResult opened)
+        : m_path(std::move(path)), m_device(std::move(opened.device))
+    {
+    }
+
+    [[nodiscard]] const std::string& Path() const { return m_path; }
+    [[nodiscard]] hid::Device* Device() const { return m_device.get(); }
+
+private:
+    std::string m_path;
+    std::unique_ptr<hid::Device> m_device;
+};
+
+struct WorkerState {
+    explicit WorkerState(std::unique_ptr<hid::Backend> hidBackend)
+        : backend(std::move(hidBackend)), passInterval(PassInterval())
+    {
+    }
+
+    std::unique_ptr<hid::Backend> backend;
+    const std::chrono::milliseconds passInterval;
+    std::atomic<bool> run{false};
+    // Guards CZirelInterface::m_pDevice. I/O runs on a copy of the pointer,
+    // outside the lock, so that closing never waits for a silent keypad.
+    std::mutex deviceMutex;
+};
+
+namespace {
+
+hid::Frame CommandFrame(std::uint8_t kind)
+{
+    hid::Frame frame{};
+    frame[OUTGOING_KIND] = kind;
+    return frame;
+}
+
+void Post(HWND window, UINT message, WPARAM wParam)
+{
+    if (window != nullptr)
+        window->post(message, wParam, 0);
+}
+
+WPARAM Percent(int done, int count)
+{
+    return static_cast<WPARAM>(std::min<long long>(100, static_cast<long long>(done) * 100 / count));
+}
+
+}  // namespace
+
+// The worker's side of CZirelInterface, kept out of the public header.
+class Worker {
+public:
+    explicit Worker(CZirelInterface& link) : m_link(link), m_state(*link.m_state) {}
+
+    void Run()
+    {
+        while (m_state.run.load(std::memory_order_acquire)) {
+            Pass();
+            // A plain sleep: the idle link wakes 100 times a second, and a
+            // wait that Close could cut short costs noticeably more per wake.
+            // Close waits at most this one pause longer.
+            std::this_thread::sleep_for(m_state.passInterval);
+        }
+        Forget(Current());
+    }
+
+    [[nodiscard]] std::shared_ptr<DeviceCell> Current() const
+    {
+        const std::lock_guard lock(m_state.deviceMutex);
+        return m_link.m_pDevice;
+    }
+
+    // Forgets `cell` unless the caller's thread has already put another in
+    // its place. The device closes when the last user lets go of it.
+    void Forget(const std::shared_ptr<DeviceCell>& cell)
+    {
+        const std::lock_guard lock(m_state.deviceMutex);
+        if (m_link.m_pDevice == cell)
+            m_link.m_pDevice.reset();
+    }
+
+    [[nodiscard]] std::shared_ptr<DeviceCell> OpenKeypad() const
+    {
+        const std::vector<hid::InterfaceInfo> listing = m_state.backend->List();
+        const std::optional<std::size_t> keypad = FindKeypad(listing);
+        if (!keypad)
+            return nullptr;
+        const std::string& path = listing[*keypad].path;
+        return std::make_shared<DeviceCell>(path, m_state.backend->Open(path));
+    }
+
+    // Opens the keypad unless a device is open already; whether one is open.
+    bool OpenIfClosed() const
+    {
+        const std::lock_guard lock(m_state.deviceMutex);
+        if (!m_link.m_pDevice)
+            m_link.m_pDevice = OpenKeypad();
+        return m_link.m_pDevice != nullptr;
+    }
+
+    [[nodiscard]] static bool SendReport(const std::shared_ptr<DeviceCell>& cell, const hid::Frame& frame)
+    {
+        if (!cell || cell->Device() == nullptr)
+            return false;
+        return cell->Device()->Send(frame, hid::SEND_LIMIT);
+    }
+
+    enum class Received { Frame, Nothing, DeviceFailed };
+
+    // Waits in slices while the keypad is silent; gives up between slices
+    // when the link is closing or the device has been closed meanwhile.
+    [[nodiscard]] Received ReceiveReport(const std::shared_ptr<DeviceCell>& cell, hid::Frame& frame) const
+    {
+        if (!cell || cell->Device() == nullptr)
+            return Received::Nothing;
+        for (;;) {
+            frame.fill(0);
+            switch (cell->Device()->Receive(frame, hid::RECEIVE_SLICE)) {
+            case hid::ReceiveResult::Received: return Received::Frame;
+            case hid::ReceiveResult::Failed: return Received::DeviceFailed;
+            case hid::ReceiveResult::TimedOut: break;
+            }
+            if (!m_state.run.load(std::memory_order_acquire) || Current() != cell)
+                return Received::Nothing;
+        }
+    }
+
+private:
+    void Pass()
+    {
+        const std::vector<hid::InterfaceInfo> listing = m_state.backend->List();
+        const std::shared_ptr<DeviceCell> cell = Current();
+        if (cell) {
+            // The open keypad's own interface must still be listed: another
+            // keypad that is still plugged in must not hide its removal.
+            if (!IsListed(listing, cell->Path())) {
+                Gone(cell);
+                return;
+            }
+            if (m_link.m_bReading.load(std::memory_order_acquire))
+                ServeRead(cell);
+            else if (m_link.m_bWriting.load(std::memory_order_acquire))
+                ServeWrite(cell);
+            return;
+        }
+        if (FindKeypad(listing)) {
+            // On-line follows every attempt, whatever the open gave.
+            static_cast<void>(OpenIfClosed());
+            Post(m_link.m_hWndNotify, WM_LINK_ONLINE, 0);
+            return;
+        }
+        Gone(nullptr);
+    }
+
+    void Gone(const std::shared_ptr<DeviceCell>& cell)
+    {
+        if (cell) {
+            Forget(cell);
+            Post(m_link.m_hWndNotify, WM_LINK_OFFLINE, 0);
+        }
+        if (m_link.m_bReading.load(std::memory_order_acquire))
+            EndRead(LINK_READ_FAILED);
+        if (m_link.m_bWriting.load(std::memory_order_acquire))
+            EndWrite(LINK_WRITE_FAILED);
+    }
+
+    // The window is taken before the flag drops: from then on the caller may
+    // start the next transfer.
+    void EndRead(WPARAM result)
+    {
+        const HWND window = m_link.m_hWndRead;
+        m_link.m_bReading.store(false, std::memory_order_release);
+        Post(window, WM_LINK_RESULT, result);
+    }
+
+    void EndWrite(WPARAM result)
+    {
+        const HWND window = m_link.m_hWndWrite;
+        m_link.m_bWriting.store(false, std::memory_order_release);
+        Post(window, WM_LINK_RESULT, result);
+    }
+
+    void ServeRead(const std::shared_ptr<DeviceCell>& cell)
+    {
+        hid::Frame frame;
+        switch (ReceiveReport(cell, frame)) {
+        case Received::Frame: break;
+        case Received::Nothing: return;
+        case Received::DeviceFailed:
+            // A keypad pulled out and put back between two passes can come
+            // back under the same path; the old handle then fails for good.
+            // Closing it lets the next pass open the keypad afresh.
+            Gone(cell);
+            return;
+        }
+        switch (frame[INCOMING_KIND]) {
+        case REPORT_KEY:
+        case REPORT_PROPERTY:
+        case REPORT_CARD_TRACK: {
+            // Blocks past the buffer's end are acknowledged and counted, never
+            // stored.
+            if (m_link.m_pReadBuffer != nullptr && m_link.m_nReadDone < m_link.m_nReadCount)
+                std::memcpy(m_link.m_pReadBuffer + static_cast<std::size_t>(m_link.m_nReadDone) * REPORT_SIZE,
+                            frame.data() + BLOCK_OFFSET,
+                            REPORT_SIZE);
+            ++m_link.m_nReadDone;
+            if (m_link.m_nReadCount > 0)
+                Post(m_link.m_hWndRead, WM_LINK_PROGRESS, Percent(m_link.m_nReadDone, m_link.m_nReadCount));
+            // Whether the keypad took the acknowledgement shows in what it
+            // sends next.
+            static_cast<void>(SendReport(cell, CommandFrame(REPORT_ACK)));
+            break;
+        }
+        case REPORT_END: EndRead(LINK_READ_DONE); break;
+        default: break;  // not for us, and not acknowledged
+        }
+    }
+
+    // One block per pass; a report the keypad does not take ends the write
+    // at once, as a failure.
+    void ServeWrite(const std::shared_ptr<DeviceCell>& cell)
+    {
+        if (m_link.m_nWriteDone < m_link.m_nWriteCount) {
+            if (m_link.m_pWriteBuffer != nullptr) {
+                hid::Frame frame{};
+                std::memcpy(frame.data() + BLOCK_OFFSET,
+                            m_link.m_pWriteBuffer + static_cast<std::size_t>(m_link.m_nWriteDone) * REPORT_SIZE,
+                            REPORT_SIZE);
+                if (!SendReport(cell, frame)) {
+                    WriteNotTaken(cell);
+                    return;
+                }
+            }
+            ++m_link.m_nWriteDone;
+            Post(m_link.m_hWndWrite, WM_LINK_PROGRESS, Percent(m_link.m_nWriteDone, m_link.m_nWriteCount));
+            return;
+        }
+        if (!SendReport(cell, CommandFrame(REPORT_END))) {
+            WriteNotTaken(cell);
+            return;
+        }
+        EndWrite(LINK_WRITE_DONE);
+    }
+
+    // A keypad pulled out goes off-line before its write fails, as on any
+    // other pass; one still plugged in simply did not take the report.
+    void WriteNotTaken(const std::shared_ptr<DeviceCell>& cell)
+    {
+        if (!IsListed(m_state.backend->List(), cell->Path()))
+            Gone(cell);
+        else
+            EndWrite(LINK_WRITE_FAILED);
+    }
+
+    CZirelInterface& m_link;
+    WorkerState& m_state;
+};
+
+}  // namespace link
+
+CZirelInterface::CZirelInterface() : m_state(std::make_unique<link::WorkerState>(link::CreateBackend())) {}
+
+CZirelInterface::~CZirelInterface() { Close(); }
+
+bool CZirelInterface::Open(HWND hWnd)
+{
+    if (m_hThread.joinable())
+        return true;
+    m_hWndNotify = hWnd;
+    // Raised before the worker starts, so that a Close right after Open
+    // stops it.
+    m_state->run.store(true, std::memory_order_release);
+    try {
+        // The platform's default stack: hidapi and the C library below it
+        // need more than the few frames of the worker itself.
+        m_hThread = std::thread([this] { link::Worker(*this).Run(); });
+        m_dwThreadId = static_cast<std::uint32_t>(std::hash<std::thread::id>{}(m_hThread.get_id()));
+    } catch (const std::system_error&) {
+        // Without a worker the keypad never comes on-line; the program shows
+        // that, and Open itself has nothing to report.
+        m_state->run.store(false, std::memory_order_release);
+    }
+    return true;
+}
+
+bool CZirelInterface::Close()
+{
+    m_state->run.store(false, std::memory_order_release);
+    if (m_hThread.joinable())
+        m_hThread.join();
+    // A transfer the worker did not finish is abandoned with it.
+    m_bReading.store(false, std::memory_order_release);
+    m_bWriting.store(false, std::memory_order_release);
+    return ClosePipe();
+}
+
+bool CZirelInterface::Read(HWND hWnd, unsigned char* buffer, int count)
+{
+    const std::shared_ptr<link::DeviceCell> cell = link::Worker(*this).Current();
+    if (!cell)
+        return false;
+    m_hWndRead = hWnd;
+    m_pReadBuffer = buffer;
+    m_nReadCount = count;
+    m_nReadDone = 0;
+    m_request.fill(0);
+    m_request[link::OUTGOING_KIND] = link::REPORT_READ_REQUEST;
+    if (!link::Worker::SendReport(cell, m_request))
+        return false;
+    m_bReading.store(true, std::memory_order_release);
+    return true;
+}
+
+bool CZirelInterface::Write(HWND hWnd, unsigned char* buffer, int count)
+{
+    const std::shared_ptr<link::DeviceCell> cell = link::Worker(*this).Current();
+    if (!cell)
+        return false;
+    m_hWndWrite = hWnd;
+    m_pWriteBuffer = buffer;
+    m_nWriteCount = count;
+    m_nWriteDone = 0;
+    m_request.fill(0);
+    m_request[link::OUTGOING_KIND] = link::REPORT_WRITE_START;
+    if (!link::Worker::SendReport(cell, m_request))
+        return false;
+    m_bWriting.store(true, std::memory_order_release);
+    return true;
+}
+
+bool CZirelInterface::CreatePipe() { return link::Worker(*this).OpenIfClosed(); }
+
+bool CZirelInterface::ClosePipe()
+{
+    const std::lock_guard lock(m_state->deviceMutex);
+    m_pDevice.reset();
+    return true;
+}
+
+bool CZirelInterface::IsZirelExisted() { return link::FindKeypad(m_state->backend->List()).has_value(); }
+
+}  // namespace velno

@@ -1,0 +1,332 @@
+// The link against a virtual keypad: a real worker thread, a queue standing
+// in for the window.
+#include "link_test_support.h"
+
+#include "device_reports.h"
+#include "keyboard_config.h"
+
+#include <array>
+#include <thread>
+
+namespace velno::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Image = std::array<std::uint8_t, IMAGE_SIZE>;
+
+Image SomeWriteImage()
+{
+    KeyboardConfig config;
+    InitDefaults(config);
+    SetKeySequence(config, 0, 0, std::vector<KeyCode>{41, 42});
+    SetLayerSwitch(config, 1, 2);
+    config.keyProperty = {1, 1, 0};
+    Image image{};
+    PackDeviceReports(config, image);
+    return image;
+}
+
+std::vector<WPARAM> Percentages(int blocks, int count)
+{
+    std::vector<WPARAM> percent;
+    for (int done = 1; done <= blocks; ++done)
+        percent.push_back(static_cast<WPARAM>(std::min(100, done * 100 / count)));
+    return percent;
+}
+
+class Link : public LinkTest {
+protected:
+    // Opens the link and waits until it has opened the keypad.
+    void OpenOnline()
+    {
+        m_link.emplace();
+        m_link->Open(&m_window);
+        ASSERT_EQ(m_window.Next(), Online);
+    }
+
+    QueueWindow m_window;
+    std::optional<CZirelInterface> m_link;
+};
+
+TEST_F(Link, ComesOnlineAndOfflineWithTheKeypad)
+{
+    const auto keypad = AddKeypad(false);
+    CZirelInterface link;
+    EXPECT_FALSE(link.IsZirelExisted());
+    link.Open(&m_window);
+    EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "nothing while no keypad is plugged in";
+
+    keypad->Plug();
+    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_TRUE(link.IsZirelExisted());
+    keypad->Unplug();
+    EXPECT_EQ(m_window.Next(), Offline);
+    EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "no result without a transfer";
+    keypad->Plug();
+    EXPECT_EQ(m_window.Next(), Online);
+    link.Close();
+    EXPECT_EQ(m_window.Pending(), 0u);
+}
+
+TEST_F(Link, ReopensAfterClosePipeAndCreatePipeKeepsAnOpenDevice)
+{
+    const auto keypad = AddKeypad();
+    CZirelInterface idle;
+    EXPECT_TRUE(idle.IsZirelExisted()) << "present whether or not it is open";
+    EXPECT_TRUE(idle.CreatePipe());
+    EXPECT_TRUE(idle.CreatePipe());
+    EXPECT_TRUE(idle.ClosePipe());
+    EXPECT_TRUE(idle.ClosePipe());
+
+    OpenOnline();
+    EXPECT_TRUE(m_link->ClosePipe());
+    EXPECT_EQ(m_window.Next(), Online);
+    keypad->Unplug();
+    EXPECT_FALSE(idle.CreatePipe());
+}
+
+TEST_F(Link, PostsOnlineEvenWhenTheKeypadVanishesBeforeTheOpen)
+{
+    const auto keypad = AddKeypad();
+    // Listed by the pass, gone when the open lists again.
+    keypad->SetFaults({.listingsBeforeUnplug = 1});
+    CZirelInterface link;
+    link.Open(&m_window);
+    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "nothing was open, so nothing goes off-line";
+    unsigned char buffer[REPORT_SIZE]{};
+    EXPECT_FALSE(link.Read(&m_window, buffer, 1));
+    keypad->Plug();
+    EXPECT_EQ(m_window.Next(), Online);
+}
+
+TEST_F(Link, WritesEveryBlockThenTheEndReport)
+{
+    const auto keypad = AddKeypad();
+    OpenOnline();
+    Image image = SomeWriteImage();
+    ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    std::vector<WPARAM> progress;
+    EXPECT_EQ(m_window.UntilResult(&progress), std::vector<Message>{Result(LINK_WRITE_DONE)});
+    EXPECT_EQ(progress, Percentages(67, 67));
+    EXPECT_EQ(progress.front(), 1u);
+    EXPECT_EQ(keypad->Memory(), image);
+    const hid::VirtualKeypadCounts counts = keypad->Counts();
+    EXPECT_EQ(counts.writeStarts, 1);
+    EXPECT_EQ(counts.blocksTaken, 67);
+    EXPECT_EQ(counts.ends, 1);
+}
+
+TEST_F(Link, WriteOfNoBlocksEndsAtOnce)
+{
+    const auto keypad = AddKeypad();
+    OpenOnline();
+    ASSERT_TRUE(m_link->Write(&m_window, nullptr, 0));
+    EXPECT_EQ(m_window.Next(), Result(LINK_WRITE_DONE));
+    EXPECT_EQ(keypad->Counts().ends, 1);
+}
+
+TEST_F(Link, ReadsWhatTheKeypadHolds)
+{
+    const auto keypad = AddKeypad();
+    OpenOnline();
+    Image written = SomeWriteImage();
+    ASSERT_TRUE(m_link->Write(&m_window, written.data(), int(REPORT_COUNT)));
+    ASSERT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_WRITE_DONE)});
+
+    Image received{};
+    ASSERT_TRUE(m_link->Read(&m_window, received.data(), int(REPORT_COUNT)));
+    std::vector<WPARAM> progress;
+    EXPECT_EQ(m_window.UntilResult(&progress), std::vector<Message>{Result(LINK_READ_DONE)});
+    EXPECT_EQ(progress, Percentages(67, 67));
+    Image expected{};
+    ReadImageFromWriteImage(written, expected);
+    EXPECT_EQ(received, expected);
+    EXPECT_EQ(keypad->Counts().acks, 67);
+}
+
+struct ReadCase {
+    const char* what;
+    hid::VirtualKeypadFaults faults;
+    int acks;                     // blocks acknowledged
+    std::vector<WPARAM> progress;
+};
+
+class ReadExchange : public Link, public ::testing::WithParamInterface<ReadCase> {};
+
+TEST_P(ReadExchange, StoresAcknowledgesAndEnds)
+{
+    const ReadCase& c = GetParam();
+    const auto keypad = AddKeypad();
+    keypad->SetFaults(c.faults);
+    OpenOnline();
+    // One block more than the link is given, to see that nothing is stored
+    // past the count.
+    std::vector<std::uint8_t> buffer((REPORT_COUNT + 1) * REPORT_SIZE, 0xAA);
+    ASSERT_TRUE(m_link->Read(&m_window, buffer.data(), int(REPORT_COUNT)));
+    std::vector<WPARAM> progress;
+    EXPECT_EQ(m_window.UntilResult(&progress), std::vector<Message>{Result(LINK_READ_DONE)}) << c.what;
+    EXPECT_EQ(progress, c.progress) << c.what;
+    EXPECT_EQ(keypad->Counts().acks, c.acks) << c.what;
+    EXPECT_TRUE(std::all_of(buffer.end() - REPORT_SIZE, buffer.end(), [](std::uint8_t b) { return b == 0xAA; }))
+        << c.what;
+}
+
+std::vector<WPARAM> Capped(std::vector<WPARAM> percent, int more)
+{
+    percent.insert(percent.end(), static_cast<std::size_t>(more), 100);
+    return percent;
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Faults, ReadExchange, ::testing::Values(
+    ReadCase{"three blocks", {.blocksToSend = 3}, 3, {1, 2, 4}},
+    ReadCase{"frames of unknown kinds are neither stored nor acknowledged",
+             {.unknownFramesBeforeBlock = 2, .blocksToSend = 3}, 3, {1, 2, 4}},
+    ReadCase{"0xF6 at frame byte 1 does not end the read", {.endAtWrongByte = true, .blocksToSend = 2}, 2, {1, 2}},
+    ReadCase{"blocks past the buffer are counted, acknowledged, not stored",
+             {.blocksToSend = 70}, 70, Capped(Percentages(67, 67), 3)}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+// clang-format on
+
+TEST_F(Link, ASilentKeypadKeepsTheReadGoingUntilItIsPulledOut)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.endAtWrongByte = true, .blocksToSend = 1, .sendEnd = false});
+    OpenOnline();
+    Image buffer{};
+    ASSERT_TRUE(m_link->Read(&m_window, buffer.data(), int(REPORT_COUNT)));
+    ASSERT_EQ(m_window.Next(), (Message{WM_LINK_PROGRESS, 1}));
+    EXPECT_EQ(m_window.Next(700ms), std::nullopt) << "the read stays in progress";
+    keypad->Unplug();
+    EXPECT_EQ(m_window.Next(), Offline);
+    EXPECT_EQ(m_window.Next(), Result(LINK_READ_FAILED));
+}
+
+struct UnplugCase {
+    bool reading;
+    int block;
+};
+
+class UnplugDuringTransfer : public Link, public ::testing::WithParamInterface<UnplugCase> {};
+
+TEST_P(UnplugDuringTransfer, GoesOfflineAndFails)
+{
+    const UnplugCase& c = GetParam();
+    const auto keypad = AddKeypad();
+    Image image = SomeWriteImage();
+    if (c.reading)
+        keypad->SetFaults({.unplugAtReadBlock = c.block});
+    else
+        keypad->SetFaults({.unplugAtWriteBlock = c.block});
+    OpenOnline();
+    const bool started = c.reading ? m_link->Read(&m_window, image.data(), int(REPORT_COUNT))
+                                   : m_link->Write(&m_window, image.data(), int(REPORT_COUNT));
+    ASSERT_TRUE(started);
+    std::vector<WPARAM> progress;
+    EXPECT_EQ(m_window.UntilResult(&progress),
+              (std::vector<Message>{Offline, Result(c.reading ? LINK_READ_FAILED : LINK_WRITE_FAILED)}));
+    EXPECT_EQ(progress, Percentages(c.block, 67));
+    EXPECT_EQ(keypad->Counts().ends, 0) << "nothing was committed";
+}
+
+std::vector<UnplugCase> EveryBlockPosition()
+{
+    std::vector<UnplugCase> cases;
+    for (const bool reading : {false, true}) {
+        for (int block = 0; block < int(REPORT_COUNT); ++block)
+            cases.push_back({reading, block});
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryBlock,
+                         UnplugDuringTransfer,
+                         ::testing::ValuesIn(EveryBlockPosition()),
+                         [](const auto& info) {
+                             return std::string(info.param.reading ? "read" : "write") + "_block"
+                                 + std::to_string(info.param.block);
+                         });
+
+TEST_F(Link, AReportTheKeypadDoesNotTakeFailsTheWriteAtOnce)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.refuseFromWriteBlock = 5});
+    OpenOnline();
+    Image image = SomeWriteImage();
+    ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    std::vector<WPARAM> progress;
+    EXPECT_EQ(m_window.UntilResult(&progress), std::vector<Message>{Result(LINK_WRITE_FAILED)});
+    EXPECT_EQ(progress, Percentages(5, 67));
+    EXPECT_EQ(keypad->Counts().ends, 0);
+}
+
+TEST_F(Link, ARefusedRequestStartsNothing)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.refuseOutput = true});
+    OpenOnline();
+    Image image{};
+    EXPECT_FALSE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_FALSE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.Next(200ms), std::nullopt);
+}
+
+TEST_F(Link, PullingTheOpenKeypadIsNoticedWhileAnotherIsPluggedIn)
+{
+    const auto first = AddKeypad();
+    const auto second = AddKeypad();
+    OpenOnline();
+    Image image = SomeWriteImage();
+    first->SetFaults({.unplugAtWriteBlock = 10});
+    ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{Offline, Result(LINK_WRITE_FAILED)}));
+    EXPECT_EQ(m_window.Next(), Online) << "the other keypad is opened next";
+    ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_WRITE_DONE)});
+    EXPECT_EQ(second->Memory(), image);
+}
+
+TEST_F(Link, AHandleThatFailsIsClosedAndTheKeypadOpenedAgain)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.failNextReceive = true});
+    OpenOnline();
+    Image image{};
+    ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{Offline, Result(LINK_READ_FAILED)}));
+    EXPECT_EQ(m_window.Next(), Online);
+    ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_READ_DONE)});
+}
+
+TEST_F(Link, CloseStopsATransferAndPostsNothingAfterwards)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.blocksToSend = 2, .sendEnd = false});
+    OpenOnline();
+    Image image{};
+    ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
+    const Message second{WM_LINK_PROGRESS, 2};
+    ASSERT_EQ(m_window.Until([&](const Message& m) { return m == second; }).back(), second);
+    m_link->Close();
+    const std::size_t pending = m_window.Pending();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(m_window.Pending(), pending);
+    EXPECT_FALSE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT))) << "closed: no device";
+
+    // A link destroyed in the middle of a write.
+    {
+        CZirelInterface writing;
+        writing.Open(&m_window);
+        ASSERT_EQ(m_window.Until([](const Message& m) { return m == Online; }).back(), Online);
+        ASSERT_TRUE(writing.Write(&m_window, image.data(), int(REPORT_COUNT)));
+        ASSERT_TRUE(m_window.Next().has_value());
+    }
+    const std::size_t afterDestruction = m_window.Pending();
+    std::this_thread::sleep_for(50ms);
+    EXPECT_EQ(m_window.Pending(), afterDestruction);
+}
+
+}  // namespace
+}  // namespace velno::testing
