@@ -11,21 +11,39 @@ struct OptionSpelling {
     std::string_view spelling;
 };
 
-constexpr std::array<OptionSpelling, 4> Spellings = {{
+constexpr std::array<OptionSpelling, 9> Spellings = {{
     {Option::Output, "-o"},
     {Option::Output, "--output"},
     {Option::Name, "--name"},
     {Option::From, "--from"},
+    {Option::Wait, "--wait"},
+    {Option::Timeout, "--timeout"},
+    {Option::Verify, "--verify"},
+    {Option::Progress, "--progress"},
+    {Option::Quiet, "--quiet"},
 }};
 
-std::optional<std::string>& Slot(CommandLine& line, Option option)
+// The place of a switch, or nothing for an option that takes a value.
+bool* SwitchSlot(CommandLine& line, Option option)
+{
+    switch (option) {
+    case Option::Verify: return &line.verify;
+    case Option::Progress: return &line.progress;
+    case Option::Quiet: return &line.quiet;
+    default: return nullptr;
+    }
+}
+
+std::optional<std::string>& ValueSlot(CommandLine& line, Option option)
 {
     switch (option) {
     case Option::Output: return line.output;
     case Option::Name: return line.name;
     case Option::From: return line.from;
+    case Option::Wait: return line.wait;
+    case Option::Timeout: return line.timeout;
+    default: return line.timeout;  // switches have a SwitchSlot instead
     }
-    return line.from;  // every option is listed above
 }
 
 }  // namespace
@@ -73,12 +91,18 @@ Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const s
         });
         if (known == Spellings.end())
             return UsageFailure(command, "unknown option '" + std::string(arg) + "'");
+        if (bool* const flag = SwitchSlot(line, known->option)) {
+            if (value)
+                return UsageFailure(command, "option '" + std::string(spelling) + "' takes no value");
+            *flag = true;
+            continue;
+        }
         if (!value) {
             if (i + 1 == args.size())
                 return UsageFailure(command, "option '" + std::string(spelling) + "' needs a value");
             value = args[++i];
         }
-        std::optional<std::string>& slot = Slot(line, known->option);
+        std::optional<std::string>& slot = ValueSlot(line, known->option);
         if (slot)
             return UsageFailure(command, "option '" + std::string(spelling) + "' given more than once");
         slot = std::string(*value);

@@ -11,11 +11,19 @@
 
 namespace velno::cli {
 
-// Options that take a value; -h and --help are accepted by every command.
+// The options a command may accept; -h and --help are accepted by every
+// command.
 enum class Option {
+    // Options that take a value.
     Output,  // -o OUT, -oOUT, --output OUT, --output=OUT
     Name,  // --name NAME, --name=NAME
     From,  // --from LAYOUT, --from=LAYOUT
+    Wait,  // --wait SECONDS, --wait=SECONDS
+    Timeout,  // --timeout SECONDS, --timeout=SECONDS
+    // Switches, which take none.
+    Verify,  // --verify
+    Progress,  // --progress
+    Quiet,  // --quiet
 };
 
 struct CommandLine {
@@ -23,6 +31,11 @@ struct CommandLine {
     std::optional<std::string> output;
     std::optional<std::string> name;
     std::optional<std::string> from;
+    std::optional<std::string> wait;
+    std::optional<std::string> timeout;
+    bool verify = false;
+    bool progress = false;
+    bool quiet = false;
     bool help = false;
 };
 
@@ -30,7 +43,8 @@ struct CommandLine {
 [[nodiscard]] Failure UsageFailure(std::string_view command, std::string_view what);
 
 // Parses what follows the command's name. An option the command does not
-// accept, an option without its value or one given twice is a usage failure.
+// accept, an option without its value or one given twice, and a switch given
+// a value, are usage failures; a switch may be repeated.
 [[nodiscard]] Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const std::string_view> args,
                                                    std::span<const Option> accepted);
 

@@ -1,12 +1,13 @@
-#include "atomic_file.h"
+#include "command.h"
 #include "command_line.h"
-#include "config_text.h"
+#include "config_file.h"
 #include "describe.h"
 #include "device_reports.h"
 #include "diff.h"
-#include "file_bytes.h"
 #include "help.h"
 #include "input.h"
+#include "keypad_commands.h"
+#include "output.h"
 #include "save_time.h"
 #include "show.h"
 #include "system_language.h"
@@ -15,23 +16,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <filesystem>
 
 namespace velno::cli {
 namespace {
-
-// The name the program's save dialog offers.
-constexpr std::string_view DefaultFileName = "USER.dat";
-
-struct Streams {
-    std::istream& in;
-    std::ostream& out;
-    std::ostream& err;
-    const Environment& environment;
-};
-
-// The exit status of a command that ran to its end, or why it could not.
-using Outcome = Result<int>;
 
 int Report(std::ostream& err, const Failure& failure, int status)
 {
@@ -42,56 +29,6 @@ int Report(std::ostream& err, const Failure& failure, int status)
     err << "velnoctl: " << message << '\n';
     err.flush();
     return status;
-}
-
-[[nodiscard]] std::optional<Failure> WriteToStream(std::ostream& out, std::string_view bytes)
-{
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    out.flush();
-    if (!out)
-        return Failure{ExitFailed, std::string(StandardOutputName) + ": write error"};
-    return std::nullopt;
-}
-
-[[nodiscard]] std::optional<Failure> WriteOutput(const std::optional<std::string>& path, std::string_view bytes,
-                                                 std::ostream& out)
-{
-    if (!path || *path == StandardStreamArgument)
-        return WriteToStream(out, bytes);
-    if (const std::error_code error = WriteFileAtomically(*path, bytes))
-        return Failure{ExitFailed, *path + ": " + error.message()};
-    return std::nullopt;
-}
-
-Result<KeyboardConfig> ReadConfig(std::string_view path, std::istream& in)
-{
-    Result<std::string> bytes = ReadInput(path, in);
-    if (!bytes.HasValue())
-        return bytes.Error();
-    // The program starts from its start-up state before it reads a file.
-    KeyboardConfig config;
-    InitDefaults(config);
-    ParseConfigText(config, ConfigTextFromFileBytes(bytes.Value()));
-    return config;
-}
-
-std::string FileLineName(const CommandLine& line)
-{
-    if (line.name)
-        return *line.name;
-    if (line.output && *line.output != StandardStreamArgument) {
-        std::string name = std::filesystem::path(*line.output).filename().string();
-        if (!name.empty())
-            return name;
-    }
-    return std::string(DefaultFileName);
-}
-
-[[nodiscard]] std::optional<Failure> WriteConfig(const KeyboardConfig& config, const CommandLine& line,
-                                                 const LocalTime& time, std::ostream& out)
-{
-    const std::string text = BuildConfigText(config, FileLineName(line), time);
-    return WriteOutput(line.output, FileBytesFromConfigText(text), out);
 }
 
 std::string_view Bytes(std::span<const std::uint8_t> image)
@@ -160,9 +97,7 @@ Outcome RunUnpack(const CommandLine& line, const Streams& streams)
     if (layout == "write")
         ReadImageFromWriteImage(given, received);
 
-    KeyboardConfig config;
-    InitDefaults(config);
-    ParseDeviceReports(config, received);
+    const KeyboardConfig config = ConfigFromReadImage(received);
     if (const std::optional<Failure> failure = WriteConfig(config, line, time.Value(), streams.out))
         return *failure;
     return ExitSuccess;
@@ -192,6 +127,10 @@ Outcome RunDiff(const CommandLine& line, const Streams& streams)
 constexpr std::array<Option, 2> FormatOptions = {Option::Output, Option::Name};
 constexpr std::array<Option, 1> PackOptions = {Option::Output};
 constexpr std::array<Option, 3> UnpackOptions = {Option::Output, Option::Name, Option::From};
+constexpr std::array<Option, 6> ReadOptions = {Option::Output,  Option::Name,     Option::Wait,
+                                               Option::Timeout, Option::Progress, Option::Quiet};
+constexpr std::array<Option, 5> WriteOptions = {Option::Verify, Option::Wait, Option::Timeout, Option::Progress,
+                                                Option::Quiet};
 
 struct Command {
     std::string_view name;
@@ -202,12 +141,15 @@ struct Command {
     std::optional<int> troubleStatus;  // one status for every failure, usage included
 };
 
-constexpr std::array<Command, 5> Commands = {{
+constexpr std::array<Command, 8> Commands = {{
     {"format", 1, "input file", FormatOptions, RunFormat, std::nullopt},
     {"show", 1, "input file", {}, RunShow, std::nullopt},
     {"pack", 1, "input file", PackOptions, RunPack, std::nullopt},
     {"unpack", 1, "image file", UnpackOptions, RunUnpack, std::nullopt},
     {"diff", 2, "file to compare", {}, RunDiff, DiffTrouble},
+    {"list", 0, {}, {}, RunList, std::nullopt},
+    {"read", 0, {}, ReadOptions, RunRead, std::nullopt},
+    {"write", 1, "input file", WriteOptions, RunWrite, std::nullopt},
 }};
 
 // diff, like the diff tool, has one status for every kind of trouble; the
@@ -245,9 +187,9 @@ Failure MainUsageFailure(std::string_view what)
 }  // namespace
 
 int RunVelnoctl(std::span<const std::string_view> args, std::istream& in, std::ostream& out, std::ostream& err,
-                const Environment& environment)
+                const Environment& environment, ErrorStream errorStream)
 {
-    const Streams streams{in, out, err, environment};
+    const Streams streams{in, out, err, environment, errorStream == ErrorStream::Terminal};
     if (args.empty())
         return Report(err, MainUsageFailure("missing command"), ExitUsage);
 

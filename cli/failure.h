@@ -9,7 +9,7 @@ namespace velno::cli {
 
 // Exit statuses of every command but diff.
 inline constexpr int ExitSuccess = 0;
-inline constexpr int ExitFailed = 1;  // a file could not be read or written
+inline constexpr int ExitFailed = 1;  // a file could not be read or written, or the keypad failed
 inline constexpr int ExitUsage = 2;  // wrong usage, or input that is not acceptable
 
 // Exit statuses of diff, as the diff tool has them.

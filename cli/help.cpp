@@ -11,7 +11,8 @@ namespace velno::cli {
 namespace {
 
 constexpr std::string_view Main = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT...\n"
-                                  "Work on keypad configuration files (.dat) and configuration images offline.\n"
+                                  "Work on keypad configuration files (.dat) and configuration images, and\n"
+                                  "read and write the keypad's configuration.\n"
                                   "\n"
                                   "Commands:\n"
                                   "  format IN [-o OUT] [--name NAME]\n"
@@ -24,6 +25,16 @@ constexpr std::string_view Main = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT.
                                   "        turn a configuration image into a configuration file\n"
                                   "  diff A B\n"
                                   "        list the settings in which two configuration files differ\n"
+                                  "\n"
+                                  "Keypad commands:\n"
+                                  "  list\n"
+                                  "        list the HID interfaces present, the keypad marked\n"
+                                  "  read [-o OUT] [--name NAME]\n"
+                                  "        read the keypad's configuration into a configuration file\n"
+                                  "  write IN [--verify]\n"
+                                  "        write a configuration file into the keypad\n"
+                                  "On Linux, users may open the keypad once 70-velno-keypad.rules is installed\n"
+                                  "in the udev rules folder (e.g. /lib/udev/rules.d/).\n"
                                   "\n"
                                   "IN and IMAGE may be '-' for standard input. Without -o, or with -o -, the\n"
                                   "output goes to standard output.\n"
@@ -38,9 +49,13 @@ constexpr std::string_view Main = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT.
                                   "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
                                   "                      key names in Simplified Chinese when the first one set\n"
                                   "                      starts with 'zh', else in English\n"
+                                  "  VELNO_VIRTUAL_KEYPAD\n"
+                                  "                      talk to a virtual keypad kept in this file instead of\n"
+                                  "                      USB; it is plugged in while the file exists\n"
                                   "\n"
-                                  "Exit status: 0 success, 1 a file could not be read or written, 2 wrong usage\n"
-                                  "or unacceptable input; diff: 0 same, 1 different, 2 trouble.\n";
+                                  "Exit status: 0 success, 1 a file could not be read or written or the keypad\n"
+                                  "failed, 2 wrong usage or unacceptable input; diff: 0 same, 1 different,\n"
+                                  "2 trouble.\n";
 
 constexpr std::string_view Format = "Usage: velnoctl format IN [-o OUT] [--name NAME]\n"
                                     "Read the configuration file IN and write it again exactly as the program\n"
@@ -117,12 +132,65 @@ constexpr std::string_view Diff = "Usage: velnoctl diff A B\n"
                                   "\n"
                                   "Exit status: 0 no differences, 1 differences, 2 trouble.\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 5> Commands = {{
+constexpr std::string_view List = "Usage: velnoctl list\n"
+                                  "List the HID interfaces present, one line each: the path, the vendor and\n"
+                                  "product as four hexadecimal digits, the interface number ('-' when the system\n"
+                                  "does not say) and 'yes' under KEYPAD for the keypad's configuration\n"
+                                  "interface, after a header line. When there is none, standard output stays\n"
+                                  "empty and 'no HID interfaces' is said on standard error. When the keypad is\n"
+                                  "listed but this user may not open it, a line on standard error says how to\n"
+                                  "allow it. The exit status is 0 in either case.\n"
+                                  "\n"
+                                  "  -h, --help   show this help\n";
+
+constexpr std::string_view Read = "Usage: velnoctl read [-o OUT] [--name NAME] [--wait S] [--timeout S]\n"
+                                  "Read the keypad's configuration and write it as the program saves it.\n"
+                                  "\n"
+                                  "  -o, --output OUT   write to OUT instead of standard output; OUT is replaced\n"
+                                  "                     whole, and only after the keypad has sent everything\n"
+                                  "      --name NAME    file name for the file line (default: the name of OUT,\n"
+                                  "                     else USER.dat)\n"
+                                  "      --wait S       wait at most S seconds for the keypad (default 3)\n"
+                                  "      --timeout S    give the read S seconds to end (default 30)\n"
+                                  "      --progress     show the progress on standard error even when it is\n"
+                                  "                     not a terminal, one line for each step\n"
+                                  "      --quiet        show no progress\n"
+                                  "  -h, --help         show this help\n"
+                                  "\n"
+                                  "S may have a decimal part, e.g. 0.5. On a terminal the progress is a bar on\n"
+                                  "standard error. The date line shows SOURCE_DATE_EPOCH when it is set, else\n"
+                                  "the current time. Exit status: 0 read, 1 no keypad or the read failed or did\n"
+                                  "not end in time, 2 wrong usage.\n";
+
+constexpr std::string_view Write = "Usage: velnoctl write IN [--verify] [--wait S] [--timeout S]\n"
+                                   "Write the configuration file IN into the keypad, as the program does.\n"
+                                   "\n"
+                                   "      --verify       read the configuration back afterwards and compare it\n"
+                                   "                     with IN; each difference is listed on standard output\n"
+                                   "                     as 'velnoctl diff IN KEYPAD' lists it\n"
+                                   "      --wait S       wait at most S seconds for the keypad (default 3)\n"
+                                   "      --timeout S    give the write, and the read of --verify, S seconds\n"
+                                   "                     each to end (default 30)\n"
+                                   "      --progress     show the progress on standard error even when it is\n"
+                                   "                     not a terminal, one line for each step\n"
+                                   "      --quiet        show no progress\n"
+                                   "  -h, --help         show this help\n"
+                                   "\n"
+                                   "IN may be '-' for standard input. S may have a decimal part, e.g. 0.5. On a\n"
+                                   "terminal the progress is a bar on standard error. Exit status: 0 written\n"
+                                   "(and the same when read back), 1 no keypad, the write failed or did not end\n"
+                                   "in time, or the keypad holds something else than IN, 2 wrong usage or IN\n"
+                                   "cannot be read.\n";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> Commands = {{
     {"format", Format},
     {"show", Show},
     {"pack", Pack},
     {"unpack", Unpack},
     {"diff", Diff},
+    {"list", List},
+    {"read", Read},
+    {"write", Write},
 }};
 
 constexpr std::string_view Version = "velnoctl " VELNOCTL_VERSION "\n";

@@ -1,6 +1,7 @@
 // velnoctl: wires the process's arguments, streams and environment to the
 // commands.
 #include "binary_stdio.h"
+#include "terminal.h"
 #include "velnoctl.h"
 
 #include <iostream>
@@ -11,5 +12,8 @@ int main(int argc, char* argv[])
 {
     velno::cli::UseBinaryStandardStreams();
     const std::vector<std::string_view> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return velno::cli::RunVelnoctl(args, std::cin, std::cout, std::cerr, velno::cli::Environment::FromProcess());
+    const velno::cli::ErrorStream errorStream =
+        velno::cli::StandardErrorIsTerminal() ? velno::cli::ErrorStream::Terminal : velno::cli::ErrorStream::Plain;
+    return velno::cli::RunVelnoctl(args, std::cin, std::cout, std::cerr, velno::cli::Environment::FromProcess(),
+                                   errorStream);
 }

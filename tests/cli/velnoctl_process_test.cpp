@@ -1,5 +1,6 @@
 // The real velnoctl program, run through the shell: exit statuses, standard
-// streams, the time zone, and a write that the system cuts short.
+// streams, the time zone, a write that the system cuts short, and the
+// virtual keypad named in the environment.
 #include "cli_test_support.h"
 
 #include <cstdlib>
@@ -150,6 +151,37 @@ TEST_F(VelnoctlProgram, AWriteCutShortLeavesTheExistingFileAsItWas)
     EXPECT_EQ(ran.err, "velnoctl: target.dat: File too large\n");
     EXPECT_EQ(ReadBytes(InFolder("target.dat")), "what was there before");
     EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"USER.dat", "target.dat"}));
+}
+
+TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
+{
+    CopyFixture("varied.dat");
+    const Ran ran = Shell("export VELNO_VIRTUAL_KEYPAD=keypad.state; touch keypad.state\n"
+                          "velnoctl write varied.dat --verify || exit 10\n"
+                          "velnoctl read --name varied.dat | velnoctl diff varied.dat -");
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    // Standard error is a file: no progress.
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(ReadBytes(InFolder("keypad.state")).size(), 4288u);
+
+    const Ran none = Shell("VELNO_VIRTUAL_KEYPAD=absent.state velnoctl read --wait 0.2 -o out.dat");
+    EXPECT_EQ(none.status, 1);
+    EXPECT_EQ(none.err, "velnoctl: no keypad found within 0.2 s\n");
+    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"keypad.state", "varied.dat"}));
+}
+
+TEST_F(VelnoctlProgram, ATerminalGetsAProgressBar)
+{
+    if (std::system("command -v script > /dev/null") != 0)
+        GTEST_SKIP() << "needs script(1) for a terminal";
+    CopyFixture("USER.dat");
+    // script runs the command on a terminal of its own and copies what it
+    // shows to standard output.
+    const Ran ran = Shell("touch keypad.state; VELNO_VIRTUAL_KEYPAD=keypad.state"
+                          " script -qec \"velnoctl write USER.dat 2>&1 >/dev/null\" /dev/null");
+    EXPECT_EQ(ran.status, 0) << ran.out << ran.err;
+    EXPECT_TRUE(ran.out.starts_with("\rwriting [                    ]   0%")) << ran.out;
+    EXPECT_NE(ran.out.find("\rwriting [####################] 100%"), std::string::npos) << ran.out;
 }
 
 }  // namespace

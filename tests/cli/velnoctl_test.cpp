@@ -470,12 +470,13 @@ TEST_F(Velnoctl, HelpAndVersion)
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with("Usage: velnoctl COMMAND")) << help.out;
     }
-    for (const std::string command : {"format", "show", "pack", "unpack", "diff"}) {
+    for (const std::string command : {"format", "show", "pack", "unpack", "diff", "list", "read", "write"}) {
         SCOPED_TRACE(command);
         const Ran help = RunCommand({command, "--help"});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.err, "");
-        EXPECT_TRUE(help.out.starts_with("Usage: velnoctl " + command + " ")) << help.out;
+        const std::string usage = "Usage: velnoctl " + command;
+        EXPECT_TRUE(help.out.starts_with(usage + " ") || help.out.starts_with(usage + "\n")) << help.out;
     }
 }
 

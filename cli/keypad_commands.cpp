@@ -1,0 +1,285 @@
+#include "keypad_commands.h"
+
+#include "config_file.h"
+#include "describe.h"
+#include "diff.h"
+#include "input.h"
+#include "keypad_link.h"
+#include "output.h"
+#include "progress_bar.h"
+#include "save_time.h"
+#include "system_language.h"
+#include "velno/hid_interfaces.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace velno::cli {
+namespace {
+
+constexpr std::string_view DefaultWait = "3";
+constexpr std::string_view DefaultTimeout = "30";
+
+// More whole seconds than this are refused rather than overflow a deadline.
+constexpr std::size_t MaxSecondDigits = 9;
+
+// A length of time from the command line, and the words it was given in.
+struct Seconds {
+    std::chrono::microseconds length{};
+    std::string text;
+};
+
+struct KeypadOptions {
+    Seconds wait;
+    Seconds timeout;
+    ProgressBar::Style progress = ProgressBar::Style::Hidden;
+};
+
+bool IsDigits(std::string_view text)
+{
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// Whole and decimal seconds, "3", "0.2"; nothing for any other spelling.
+std::optional<std::chrono::microseconds> ParseSeconds(std::string_view text)
+{
+    const std::size_t point = text.find('.');
+    const std::string_view whole = text.substr(0, point);
+    const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (!IsDigits(whole) || whole.size() > MaxSecondDigits || (point != std::string_view::npos && !IsDigits(fraction)))
+        return std::nullopt;
+    std::int64_t micros = 0;
+    for (const char c : whole)
+        micros = micros * 10 + (c - '0');
+    micros *= 1'000'000;
+    std::int64_t scale = 100'000;
+    for (std::size_t i = 0; i < fraction.size() && scale > 0; ++i, scale /= 10)
+        micros += (fraction[i] - '0') * scale;
+    return std::chrono::microseconds(micros);
+}
+
+Result<Seconds> SecondsOption(std::string_view command, std::string_view option,
+                              const std::optional<std::string>& given, std::string_view fallback)
+{
+    const std::string text(given.value_or(std::string(fallback)));
+    const std::optional<std::chrono::microseconds> length = ParseSeconds(text);
+    if (!length)
+        return UsageFailure(
+            command, "option '" + std::string(option) + "' needs a number of seconds such as 2.5, not '" + text + "'");
+    return Seconds{*length, text};
+}
+
+Result<KeypadOptions> ParseKeypadOptions(std::string_view command, const CommandLine& line, const Streams& streams)
+{
+    if (line.progress && line.quiet)
+        return UsageFailure(command, "options '--progress' and '--quiet' exclude each other");
+    Result<Seconds> wait = SecondsOption(command, "--wait", line.wait, DefaultWait);
+    if (!wait.HasValue())
+        return wait.Error();
+    Result<Seconds> timeout = SecondsOption(command, "--timeout", line.timeout, DefaultTimeout);
+    if (!timeout.HasValue())
+        return timeout.Error();
+    if (timeout.Value().length == std::chrono::microseconds::zero())
+        return UsageFailure(command, "option '--timeout' needs more than 0 seconds");
+
+    KeypadOptions options{wait.Value(), timeout.Value()};
+    if (line.quiet)
+        options.progress = ProgressBar::Style::Hidden;
+    else if (streams.errIsTerminal)
+        options.progress = ProgressBar::Style::InPlace;
+    else if (line.progress)
+        options.progress = ProgressBar::Style::Lines;
+    return options;
+}
+
+bool MayNotOpenKeypad() { return KeypadOpenError() == std::errc::permission_denied; }
+
+Failure NotPermitted()
+{
+    return Failure{ExitFailed,
+                   "the keypad is plugged in but this user may not open it: install " + std::string(KeypadRuleFile)
+                       + " in the udev rules folder (e.g. /lib/udev/rules.d/), then unplug the keypad and plug it"
+                         " in again"};
+}
+
+// Waits for the keypad, or says why it is not there to use.
+std::optional<Failure> Connect(KeypadLink& link, const KeypadOptions& options)
+{
+    if (link.WaitOnline(options.wait.length))
+        return std::nullopt;
+    if (MayNotOpenKeypad())
+        return NotPermitted();
+    return Failure{ExitFailed, "no keypad found within " + options.wait.text + " s"};
+}
+
+// `what` names the transfer: "write", "read", "read-back".
+std::optional<Failure> TransferFailure(KeypadLink& link, TransferEnd end, std::string_view what,
+                                       const KeypadOptions& options)
+{
+    const std::string transfer(what);
+    switch (end) {
+    case TransferEnd::Done: return std::nullopt;
+    case TransferEnd::NotStarted:
+        // The link tries to open the keypad once each time it is plugged in
+        // and does not say why that failed.
+        if (const std::error_code error = KeypadOpenError()) {
+            if (error == std::errc::permission_denied)
+                return NotPermitted();
+            return Failure{ExitFailed, "the keypad cannot be opened: " + error.message()};
+        }
+        if (!link.KeypadPresent())
+            return Failure{ExitFailed, "the keypad was unplugged before the " + transfer + " started"};
+        return Failure{ExitFailed, "the keypad did not take the " + transfer + " request"};
+    case TransferEnd::Failed: return Failure{ExitFailed, "the " + transfer + " failed: the keypad stopped answering"};
+    case TransferEnd::Unplugged: return Failure{ExitFailed, "the keypad was unplugged during the " + transfer};
+    case TransferEnd::TimedOut:
+        return Failure{ExitFailed, "the " + transfer + " did not end within " + options.timeout.text + " s"};
+    }
+    return Failure{ExitFailed, "the " + transfer + " failed"};  // every end is listed above
+}
+
+std::optional<Failure> WriteKeypad(KeypadLink& link, ImageView image, const KeypadOptions& options,
+                                   const Streams& streams)
+{
+    ProgressBar bar(streams.err, options.progress, "writing");
+    const TransferEnd end = link.Write(image, options.timeout.length, [&bar](int percent) { bar.Show(percent); });
+    return TransferFailure(link, end, "write", options);
+}
+
+// `what` and `label` tell a read from the read-back of a write.
+std::optional<Failure> ReadKeypad(KeypadLink& link, MutableImageView image, std::string_view what,
+                                  const std::string& label, const KeypadOptions& options, const Streams& streams)
+{
+    ProgressBar bar(streams.err, options.progress, label);
+    const TransferEnd end = link.Read(image, options.timeout.length, [&bar](int percent) { bar.Show(percent); });
+    return TransferFailure(link, end, what, options);
+}
+
+std::string Hex4(std::uint16_t value)
+{
+    std::array<char, 5> digits{};
+    std::snprintf(digits.data(), digits.size(), "%04x", static_cast<unsigned>(value));
+    return digits.data();
+}
+
+std::string Padded(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+std::string ListText(const std::vector<HidInterface>& interfaces)
+{
+    constexpr std::string_view PathHeader = "PATH";
+    std::size_t pathWidth = PathHeader.size();
+    for (const HidInterface& interface : interfaces)
+        pathWidth = std::max(pathWidth, interface.path.size());
+
+    std::string text = Padded(std::string(PathHeader), pathWidth) + "  VENDOR  PRODUCT  INTERFACE  KEYPAD\n";
+    for (const HidInterface& interface : interfaces) {
+        const std::string number = interface.interfaceNumber < 0 ? "-" : std::to_string(interface.interfaceNumber);
+        std::string row = Padded(interface.path, pathWidth) + "  " + Padded(Hex4(interface.vendorId), 6) + "  "
+            + Padded(Hex4(interface.productId), 7) + "  " + Padded(number, 9) + "  "
+            + (interface.isKeypad ? "yes" : "");
+        row.erase(row.find_last_not_of(' ') + 1);
+        text += row + '\n';
+    }
+    return text;
+}
+
+void Notice(std::ostream& err, const std::string& text)
+{
+    err << "velnoctl: " << text << '\n';
+    err.flush();
+}
+
+}  // namespace
+
+Outcome RunList(const CommandLine&, const Streams& streams)
+{
+    const std::vector<HidInterface> interfaces = ListHidInterfaces();
+    if (interfaces.empty()) {
+        Notice(streams.err, "no HID interfaces");
+        return ExitSuccess;
+    }
+    if (const std::optional<Failure> failure = WriteToStream(streams.out, ListText(interfaces)))
+        return *failure;
+    const bool keypadListed =
+        std::any_of(interfaces.begin(), interfaces.end(), [](const HidInterface& i) { return i.isKeypad; });
+    if (keypadListed && MayNotOpenKeypad())
+        Notice(streams.err, NotPermitted().message);
+    return ExitSuccess;
+}
+
+Outcome RunRead(const CommandLine& line, const Streams& streams)
+{
+    const Result<KeypadOptions> options = ParseKeypadOptions("read", line, streams);
+    if (!options.HasValue())
+        return options.Error();
+    const Result<LocalTime> time = SaveTime(streams.environment);
+    if (!time.HasValue())
+        return time.Error();
+
+    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    {
+        KeypadLink link;
+        if (const std::optional<Failure> failure = Connect(link, options.Value()))
+            return *failure;
+        if (const std::optional<Failure> failure = ReadKeypad(link, image, "read", "reading", options.Value(), streams))
+            return *failure;
+    }
+    if (const std::optional<Failure> failure = WriteConfig(ConfigFromReadImage(image), line, time.Value(), streams.out))
+        return *failure;
+    return ExitSuccess;
+}
+
+Outcome RunWrite(const CommandLine& line, const Streams& streams)
+{
+    const Result<KeypadOptions> options = ParseKeypadOptions("write", line, streams);
+    if (!options.HasValue())
+        return options.Error();
+    const std::string_view input = line.operands[0];
+    const Result<KeyboardConfig> config = ReadConfig(input, streams.in);
+    if (!config.HasValue()) {
+        // Nothing was sent: the command was given nothing it can use.
+        Failure failure = config.Error();
+        failure.status = ExitUsage;
+        return failure;
+    }
+    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    PackDeviceReports(config.Value(), image);
+
+    KeypadLink link;
+    if (const std::optional<Failure> failure = Connect(link, options.Value()))
+        return *failure;
+    if (const std::optional<Failure> failure = WriteKeypad(link, image, options.Value(), streams))
+        return *failure;
+    if (!line.verify)
+        return ExitSuccess;
+
+    std::array<std::uint8_t, IMAGE_SIZE> readBack{};
+    if (const std::optional<Failure> failure =
+            ReadKeypad(link, readBack, "read-back", "verifying", options.Value(), streams))
+        return *failure;
+    const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
+    const std::vector<std::string> lines = DifferenceLines(config.Value(), ConfigFromReadImage(readBack), names);
+    if (lines.empty())
+        return ExitSuccess;
+    std::string text;
+    for (const std::string& difference : lines)
+        text += difference + '\n';
+    if (const std::optional<Failure> failure = WriteToStream(streams.out, text))
+        return *failure;
+    return Failure{ExitFailed,
+                   "the keypad holds other settings than " + InputName(input) + " (" + std::to_string(lines.size())
+                       + (lines.size() == 1 ? " difference)" : " differences)")};
+}
+
+}  // namespace velno::cli

@@ -1,0 +1,90 @@
+// The link to the keypad as velnoctl drives it: the link library's messages
+// queued for the command's thread, the wait for the keypad to come on-line,
+// and one transfer at a time with its progress, its result and a time limit.
+#pragma once
+
+#include "device_reports.h"
+#include "velno/zirel_interface.h"
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <optional>
+
+namespace velno::cli {
+
+struct LinkMessage {
+    UINT message = 0;
+    WPARAM wParam = 0;
+    LPARAM lParam = 0;
+};
+
+// The window velnoctl hands the link: the worker posts, the command's thread
+// takes the messages in the order they were posted.
+class MessageQueue final : public MessageWindow {
+public:
+    void post(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+    // The next message, or nothing when none came before `deadline`.
+    [[nodiscard]] std::optional<LinkMessage> TakeUntil(std::chrono::steady_clock::time_point deadline);
+
+    // Drops what is queued.
+    void Clear();
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_posted;
+    std::deque<LinkMessage> m_messages;
+};
+
+// How a transfer ended.
+enum class TransferEnd {
+    Done,  // the keypad took or sent every block and the end report
+    NotStarted,  // the link did not take the request
+    Failed,  // the link reported failure while the keypad stayed plugged in
+    Unplugged,  // the keypad went away during the transfer
+    TimedOut,  // no result in time; the link has been closed
+};
+
+class KeypadLink {
+public:
+    using Clock = std::chrono::steady_clock;
+    // Called with the percent done, 0..100: 0 when the transfer starts, then
+    // after each block.
+    using ProgressCallback = std::function<void(int percent)>;
+
+    // Starts the link's worker, which looks for the keypad from now on.
+    KeypadLink();
+    // Stops the worker; no message is posted afterwards.
+    ~KeypadLink();
+    KeypadLink(const KeypadLink&) = delete;
+    KeypadLink& operator=(const KeypadLink&) = delete;
+
+    // Waits at most `wait` for the keypad to be on-line: the worker has
+    // tried to open it and it is plugged in. A keypad that is plugged in when
+    // `wait` ends gets a moment more for the worker's attempt.
+    [[nodiscard]] bool WaitOnline(Clock::duration wait);
+
+    // One transfer of the whole image; a transfer that has not ended within
+    // `limit` ends the link.
+    [[nodiscard]] TransferEnd Write(ImageView image, Clock::duration limit, const ProgressCallback& progress);
+    [[nodiscard]] TransferEnd Read(MutableImageView image, Clock::duration limit, const ProgressCallback& progress);
+
+    // Whether a keypad is plugged in now.
+    [[nodiscard]] bool KeypadPresent();
+
+private:
+    TransferEnd AwaitResult(WPARAM done, Clock::duration limit, const ProgressCallback& progress);
+
+    // The link posts to the queue and fills or sends the buffer until Close
+    // returns, so both are declared before it and outlive it.
+    MessageQueue m_queue;
+    std::array<unsigned char, IMAGE_SIZE> m_buffer{};
+    CZirelInterface m_link;
+    bool m_open = false;
+};
+
+}  // namespace velno::cli

@@ -1,0 +1,10 @@
+// Linux and macOS.
+#include "terminal.h"
+
+#include <unistd.h>
+
+namespace velno::cli {
+
+bool StandardErrorIsTerminal() { return isatty(STDERR_FILENO) == 1; }
+
+}  // namespace velno::cli

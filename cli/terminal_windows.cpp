@@ -1,0 +1,11 @@
+// Windows.
+#include "terminal.h"
+
+#include <cstdio>
+#include <io.h>
+
+namespace velno::cli {
+
+bool StandardErrorIsTerminal() { return _isatty(_fileno(stderr)) != 0; }
+
+}  // namespace velno::cli
