@@ -106,9 +106,7 @@ int Write(int runs)
     }
     std::sort(seconds.begin(), seconds.end());
     const double median = seconds[seconds.size() / 2];
-    std::printf("median write: %.1f ms = %.3f x the floor of %.0f ms (target <= 1.10)\n",
-                median * 1e3,
-                median / Floor,
+    std::printf("median write: %.1f ms = %.3f x the floor of %.0f ms (target <= 1.10)\n", median * 1e3, median / Floor,
                 Floor * 1e3);
     link.Close();
     std::filesystem::remove(file);

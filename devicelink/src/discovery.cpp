@@ -28,8 +28,8 @@ bool IsKeypadPath(std::string_view path)
 
 std::optional<std::size_t> FindKeypad(const std::vector<hid::InterfaceInfo>& listing)
 {
-    const auto found = std::find_if(
-        listing.begin(), listing.end(), [](const hid::InterfaceInfo& info) { return IsKeypadPath(info.path); });
+    const auto found = std::find_if(listing.begin(), listing.end(),
+                                    [](const hid::InterfaceInfo& info) { return IsKeypadPath(info.path); });
     if (found == listing.end())
         return std::nullopt;
     return static_cast<std::size_t>(found - listing.begin());
@@ -37,8 +37,8 @@ std::optional<std::size_t> FindKeypad(const std::vector<hid::InterfaceInfo>& lis
 
 bool IsListed(const std::vector<hid::InterfaceInfo>& listing, std::string_view path)
 {
-    return std::any_of(
-        listing.begin(), listing.end(), [path](const hid::InterfaceInfo& info) { return info.path == path; });
+    return std::any_of(listing.begin(), listing.end(),
+                       [path](const hid::InterfaceInfo& info) { return info.path == path; });
 }
 
 }  // namespace velno::link

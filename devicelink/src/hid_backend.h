@@ -36,7 +36,7 @@ struct InterfaceInfo {
 enum class ReceiveResult {
     Received,  // `frame` holds report ID 0 and the 64 data bytes
     TimedOut,  // nothing came within the slice; the device is still usable
-    Failed,    // the device is gone or broken
+    Failed,  // the device is gone or broken
 };
 
 // One open HID interface. Send and Receive may be called from different
@@ -55,7 +55,7 @@ public:
 
 struct OpenResult {
     std::unique_ptr<Device> device;  // null when the open failed
-    std::error_code error;           // why it failed
+    std::error_code error;  // why it failed
 };
 
 // Thread-safe: the worker and the caller's thread both list and open.

@@ -54,8 +54,8 @@ std::string InterfacePath(const std::string& name, int number)
 }  // namespace
 
 VirtualKeypad::VirtualKeypad(fs::path stateFile, std::string name)
-    : m_stateFile(std::move(stateFile)),
-      m_interfaces{{InterfacePath(name, 0), KeypadVendor, KeypadProduct, 0},
+    : m_stateFile(std::move(stateFile))
+    , m_interfaces{{InterfacePath(name, 0), KeypadVendor, KeypadProduct, 0},
                    {InterfacePath(name, ConfigurationInterface), KeypadVendor, KeypadProduct, ConfigurationInterface}}
 {
 }
@@ -115,8 +115,8 @@ std::vector<InterfaceInfo> VirtualKeypad::Interfaces()
 
 bool VirtualKeypad::Owns(const std::string& path) const
 {
-    return std::any_of(
-        m_interfaces.begin(), m_interfaces.end(), [&path](const InterfaceInfo& info) { return info.path == path; });
+    return std::any_of(m_interfaces.begin(), m_interfaces.end(),
+                       [&path](const InterfaceInfo& info) { return info.path == path; });
 }
 
 std::array<std::uint8_t, IMAGE_SIZE> VirtualKeypad::Memory() const
@@ -224,8 +224,7 @@ bool VirtualKeypad::TakeOutput(const Frame& frame, std::chrono::milliseconds lim
         }
         ++m_counts.blocksTaken;
         if (m_writeIndex < static_cast<int>(REPORT_COUNT))
-            std::copy(frame.begin() + 1,
-                      frame.end(),
+            std::copy(frame.begin() + 1, frame.end(),
                       m_pending.begin() + static_cast<std::ptrdiff_t>(m_writeIndex) * REPORT_SIZE);
         ++m_writeIndex;
         break;
@@ -267,7 +266,10 @@ namespace {
 
 class VirtualDevice final : public Device {
 public:
-    explicit VirtualDevice(std::shared_ptr<VirtualKeypad> keypad) : m_keypad(std::move(keypad)) {}
+    explicit VirtualDevice(std::shared_ptr<VirtualKeypad> keypad)
+        : m_keypad(std::move(keypad))
+    {
+    }
 
     bool Send(const Frame& frame, std::chrono::milliseconds limit) override
     {
@@ -284,7 +286,10 @@ private:
 
 class VirtualBackend final : public Backend {
 public:
-    explicit VirtualBackend(std::vector<std::shared_ptr<VirtualKeypad>> keypads) : m_keypads(std::move(keypads)) {}
+    explicit VirtualBackend(std::vector<std::shared_ptr<VirtualKeypad>> keypads)
+        : m_keypads(std::move(keypads))
+    {
+    }
 
     std::vector<InterfaceInfo> List() override
     {

@@ -26,16 +26,16 @@
 namespace velno::hid {
 
 struct VirtualKeypadFaults {
-    int unplugAtWriteBlock = -1;      // pulled out when this block (from 0) of a write arrives
-    int unplugAtReadBlock = -1;       // pulled out instead of sending this block of a read
-    int refuseFromWriteBlock = -1;    // from this block of a write on, output reports are not taken
-    bool refuseOutput = false;        // no output report is taken (the request neither)
-    int unknownFramesBeforeBlock = 0; // frames of an unknown kind sent before each block of a read
-    bool endAtWrongByte = false;      // before the end report, one frame with 0xF6 at frame byte 1 only
-    int blocksToSend = -1;            // blocks a read sends: -1 the 67 stored; more repeats them
-    bool sendEnd = true;              // false: a read never ends
-    int listingsBeforeUnplug = -1;    // pulled out after being listed this many more times
-    bool failNextReceive = false;     // the next receive fails while the keypad stays listed
+    int unplugAtWriteBlock = -1;  // pulled out when this block (from 0) of a write arrives
+    int unplugAtReadBlock = -1;  // pulled out instead of sending this block of a read
+    int refuseFromWriteBlock = -1;  // from this block of a write on, output reports are not taken
+    bool refuseOutput = false;  // no output report is taken (the request neither)
+    int unknownFramesBeforeBlock = 0;  // frames of an unknown kind sent before each block of a read
+    bool endAtWrongByte = false;  // before the end report, one frame with 0xF6 at frame byte 1 only
+    int blocksToSend = -1;  // blocks a read sends: -1 the 67 stored; more repeats them
+    bool sendEnd = true;  // false: a read never ends
+    int listingsBeforeUnplug = -1;  // pulled out after being listed this many more times
+    bool failNextReceive = false;  // the next receive fails while the keypad stays listed
 };
 
 // What the keypad took from the host, for tests.

@@ -29,7 +29,8 @@ inline constexpr std::size_t BLOCK_OFFSET = 1;  // the block follows the report 
 class DeviceCell {
 public:
     DeviceCell(std::string path, hid::OpenResult opened)
-        : m_path(std::move(path)), m_device(std::move(opened.device))
+        : m_path(std::move(path))
+        , m_device(std::move(opened.device))
     {
     }
 
@@ -43,7 +44,8 @@ private:
 
 struct WorkerState {
     explicit WorkerState(std::unique_ptr<hid::Backend> hidBackend)
-        : backend(std::move(hidBackend)), passInterval(PassInterval())
+        : backend(std::move(hidBackend))
+        , passInterval(PassInterval())
     {
     }
 
@@ -80,7 +82,11 @@ WPARAM Percent(int done, int count)
 // The worker's side of CZirelInterface, kept out of the public header.
 class Worker {
 public:
-    explicit Worker(CZirelInterface& link) : m_link(link), m_state(*link.m_state) {}
+    explicit Worker(CZirelInterface& link)
+        : m_link(link)
+        , m_state(*link.m_state)
+    {
+    }
 
     void Run()
     {
@@ -231,8 +237,7 @@ private:
             // stored.
             if (m_link.m_pReadBuffer != nullptr && m_link.m_nReadDone < m_link.m_nReadCount)
                 std::memcpy(m_link.m_pReadBuffer + static_cast<std::size_t>(m_link.m_nReadDone) * REPORT_SIZE,
-                            frame.data() + BLOCK_OFFSET,
-                            REPORT_SIZE);
+                            frame.data() + BLOCK_OFFSET, REPORT_SIZE);
             ++m_link.m_nReadDone;
             if (m_link.m_nReadCount > 0)
                 Post(m_link.m_hWndRead, WM_LINK_PROGRESS, Percent(m_link.m_nReadDone, m_link.m_nReadCount));
@@ -288,7 +293,10 @@ private:
 
 }  // namespace link
 
-CZirelInterface::CZirelInterface() : m_state(std::make_unique<link::WorkerState>(link::CreateBackend())) {}
+CZirelInterface::CZirelInterface()
+    : m_state(std::make_unique<link::WorkerState>(link::CreateBackend()))
+{
+}
 
 CZirelInterface::~CZirelInterface() { Close(); }
 

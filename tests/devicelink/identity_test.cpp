@@ -10,7 +10,7 @@ struct PathCase {
     bool keypad;
 };
 
-class KeypadIdentity : public ::testing::TestWithParam<PathCase> {};
+class KeypadIdentity : public ::testing::TestWithParam<PathCase> { };
 
 TEST_P(KeypadIdentity, IsTestedOnThePathAlone)
 {

@@ -1,9 +1,8 @@
 // The link against a virtual keypad: a real worker thread, a queue standing
 // in for the window.
-#include "link_test_support.h"
-
 #include "device_reports.h"
 #include "keyboard_config.h"
+#include "link_test_support.h"
 
 #include <array>
 #include <thread>
@@ -148,11 +147,11 @@ TEST_F(Link, ReadsWhatTheKeypadHolds)
 struct ReadCase {
     const char* what;
     hid::VirtualKeypadFaults faults;
-    int acks;                     // blocks acknowledged
+    int acks;  // blocks acknowledged
     std::vector<WPARAM> progress;
 };
 
-class ReadExchange : public Link, public ::testing::WithParamInterface<ReadCase> {};
+class ReadExchange : public Link, public ::testing::WithParamInterface<ReadCase> { };
 
 TEST_P(ReadExchange, StoresAcknowledgesAndEnds)
 {
@@ -208,7 +207,7 @@ struct UnplugCase {
     int block;
 };
 
-class UnplugDuringTransfer : public Link, public ::testing::WithParamInterface<UnplugCase> {};
+class UnplugDuringTransfer : public Link, public ::testing::WithParamInterface<UnplugCase> { };
 
 TEST_P(UnplugDuringTransfer, GoesOfflineAndFails)
 {
@@ -240,9 +239,7 @@ std::vector<UnplugCase> EveryBlockPosition()
     return cases;
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryBlock,
-                         UnplugDuringTransfer,
-                         ::testing::ValuesIn(EveryBlockPosition()),
+INSTANTIATE_TEST_SUITE_P(EveryBlock, UnplugDuringTransfer, ::testing::ValuesIn(EveryBlockPosition()),
                          [](const auto& info) {
                              return std::string(info.param.reading ? "read" : "write") + "_block"
                                  + std::to_string(info.param.block);

@@ -3,8 +3,8 @@
 #pragma once
 
 #include "backend_choice.h"
-#include "virtual_keypad.h"
 #include "velno/zirel_interface.h"
+#include "virtual_keypad.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,8 @@ protected:
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string(info->test_suite_name()) + "-" + info->name();
         std::replace(name.begin(), name.end(), '/', '_');
-        m_folder = std::filesystem::temp_directory_path() / ("velno-link-" + name + "-" + std::to_string(std::random_device{}()));
+        m_folder = std::filesystem::temp_directory_path()
+            / ("velno-link-" + name + "-" + std::to_string(std::random_device{}()));
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         link::SetPassIntervalForTesting(std::chrono::milliseconds(1));

@@ -15,7 +15,7 @@ struct HidInterface {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     int interfaceNumber = -1;  // -1 when the platform does not say
-    bool isKeypad = false;     // passes the keypad's identity test
+    bool isKeypad = false;  // passes the keypad's identity test
 };
 
 // The present HID interfaces, in the order the link walks them.

@@ -16,9 +16,9 @@ inline constexpr UINT WM_LINK_RESULT = WM_USER + 1002;  // 2026
 // wParam: percent done, 0..100, after each block received or sent.
 inline constexpr UINT WM_LINK_PROGRESS = WM_USER + 1003;  // 2027
 
-inline constexpr WPARAM LINK_READ_FAILED = 1;   // the keypad went away during a read
-inline constexpr WPARAM LINK_READ_DONE = 2;     // the keypad sent its end report
+inline constexpr WPARAM LINK_READ_FAILED = 1;  // the keypad went away during a read
+inline constexpr WPARAM LINK_READ_DONE = 2;  // the keypad sent its end report
 inline constexpr WPARAM LINK_WRITE_FAILED = 3;  // the keypad went away or did not take a report
-inline constexpr WPARAM LINK_WRITE_DONE = 4;    // every block and the end report were taken
+inline constexpr WPARAM LINK_WRITE_DONE = 4;  // every block and the end report were taken
 
 }  // namespace velno
