@@ -1,6 +1,7 @@
 #include "virtual_keypad.h"
 
 #include "keyboard_config.h"
+#include "link_reports.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -13,16 +14,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr std::uint16_t KeypadVendor = 0x0483;
-constexpr std::uint16_t KeypadProduct = 0x5017;
-constexpr int ConfigurationInterface = 1;
+using link::INCOMING_KIND;
+using link::OUTGOING_KIND;
+using link::REPORT_ACK;
+using link::REPORT_READ_REQUEST;
+using link::REPORT_WRITE_START;
 
-constexpr std::uint8_t REPORT_READ_REQUEST = 0xE2;
-constexpr std::uint8_t REPORT_WRITE_START = 0xF1;
-constexpr std::uint8_t REPORT_ACK = 0xF5;
+// A kind the keypad's reports never carry.
 constexpr std::uint8_t UNKNOWN_KIND = 0x33;
-constexpr std::size_t OUTGOING_KIND = 1;  // frame byte of a host report's kind
-constexpr std::size_t INCOMING_KIND = 2;  // frame byte of a keypad report's kind
 
 // How often a waiting receive looks whether the state file is still there:
 // another process may pull the keypad out at any moment.
@@ -47,7 +46,8 @@ Frame KeypadFrame(std::uint8_t kind)
 std::string InterfacePath(const std::string& name, int number)
 {
     std::array<char, 64> prefix{};
-    std::snprintf(prefix.data(), prefix.size(), "hid#vid_%04x&pid_%04x&mi_%02x#", KeypadVendor, KeypadProduct, number);
+    std::snprintf(prefix.data(), prefix.size(), "hid#vid_%04x&pid_%04x&mi_%02x#", link::KEYPAD_VENDOR_ID,
+                  link::KEYPAD_PRODUCT_ID, number);
     return prefix.data() + name;
 }
 
@@ -55,8 +55,9 @@ std::string InterfacePath(const std::string& name, int number)
 
 VirtualKeypad::VirtualKeypad(fs::path stateFile, std::string name)
     : m_stateFile(std::move(stateFile))
-    , m_interfaces{{InterfacePath(name, 0), KeypadVendor, KeypadProduct, 0},
-                   {InterfacePath(name, ConfigurationInterface), KeypadVendor, KeypadProduct, ConfigurationInterface}}
+    , m_interfaces{{InterfacePath(name, 0), link::KEYPAD_VENDOR_ID, link::KEYPAD_PRODUCT_ID, 0},
+                   {InterfacePath(name, link::KEYPAD_INTERFACE), link::KEYPAD_VENDOR_ID, link::KEYPAD_PRODUCT_ID,
+                    link::KEYPAD_INTERFACE}}
 {
 }
 

@@ -3,6 +3,7 @@
 #include "backend_choice.h"
 #include "device_reports.h"
 #include "discovery.h"
+#include "link_reports.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,16 +14,6 @@
 
 namespace velno {
 namespace link {
-
-// Command reports: only their kind byte, at frame byte 1, is set.
-inline constexpr std::uint8_t REPORT_READ_REQUEST = 0xE2;
-inline constexpr std::uint8_t REPORT_WRITE_START = 0xF1;
-inline constexpr std::uint8_t REPORT_ACK = 0xF5;
-// The kind of an outgoing frame stands at frame byte 1, of an incoming one
-// at frame byte 2 (block byte 1).
-inline constexpr std::size_t OUTGOING_KIND = 1;
-inline constexpr std::size_t INCOMING_KIND = 2;
-inline constexpr std::size_t BLOCK_OFFSET = 1;  // the block follows the report ID
 
 // An opened keypad interface. A failed open still makes a cell: the worker
 // does not try again until the keypad has left the listing.
@@ -79,6 +70,16 @@ WPARAM Percent(int done, int count)
 
 }  // namespace
 
+// The members of one direction of transfer.
+struct Transfer {
+    HWND& window;
+    unsigned char*& buffer;
+    int& count;
+    int& done;
+    std::atomic<bool>& inProgress;
+    std::uint8_t request;
+};
+
 // The worker's side of CZirelInterface, kept out of the public header.
 class Worker {
 public:
@@ -132,6 +133,25 @@ public:
         if (!m_link.m_pDevice)
             m_link.m_pDevice = OpenKeypad();
         return m_link.m_pDevice != nullptr;
+    }
+
+    // On the caller's thread: every member is set and the request sent
+    // before the worker may see the flag.
+    bool Start(const Transfer& transfer, HWND window, unsigned char* buffer, int count) const
+    {
+        const std::shared_ptr<DeviceCell> cell = Current();
+        if (!cell)
+            return false;
+        transfer.window = window;
+        transfer.buffer = buffer;
+        transfer.count = count;
+        transfer.done = 0;
+        m_link.m_request.fill(0);
+        m_link.m_request[OUTGOING_KIND] = transfer.request;
+        if (!SendReport(cell, m_link.m_request))
+            return false;
+        transfer.inProgress.store(true, std::memory_order_release);
+        return true;
     }
 
     [[nodiscard]] static bool SendReport(const std::shared_ptr<DeviceCell>& cell, const hid::Frame& frame)
@@ -334,36 +354,16 @@ bool CZirelInterface::Close()
 
 bool CZirelInterface::Read(HWND hWnd, unsigned char* buffer, int count)
 {
-    const std::shared_ptr<link::DeviceCell> cell = link::Worker(*this).Current();
-    if (!cell)
-        return false;
-    m_hWndRead = hWnd;
-    m_pReadBuffer = buffer;
-    m_nReadCount = count;
-    m_nReadDone = 0;
-    m_request.fill(0);
-    m_request[link::OUTGOING_KIND] = link::REPORT_READ_REQUEST;
-    if (!link::Worker::SendReport(cell, m_request))
-        return false;
-    m_bReading.store(true, std::memory_order_release);
-    return true;
+    return link::Worker(*this).Start(
+        {m_hWndRead, m_pReadBuffer, m_nReadCount, m_nReadDone, m_bReading, link::REPORT_READ_REQUEST}, hWnd, buffer,
+        count);
 }
 
 bool CZirelInterface::Write(HWND hWnd, unsigned char* buffer, int count)
 {
-    const std::shared_ptr<link::DeviceCell> cell = link::Worker(*this).Current();
-    if (!cell)
-        return false;
-    m_hWndWrite = hWnd;
-    m_pWriteBuffer = buffer;
-    m_nWriteCount = count;
-    m_nWriteDone = 0;
-    m_request.fill(0);
-    m_request[link::OUTGOING_KIND] = link::REPORT_WRITE_START;
-    if (!link::Worker::SendReport(cell, m_request))
-        return false;
-    m_bWriting.store(true, std::memory_order_release);
-    return true;
+    return link::Worker(*this).Start(
+        {m_hWndWrite, m_pWriteBuffer, m_nWriteCount, m_nWriteDone, m_bWriting, link::REPORT_WRITE_START}, hWnd, buffer,
+        count);
 }
 
 bool CZirelInterface::CreatePipe() { return link::Worker(*this).OpenIfClosed(); }

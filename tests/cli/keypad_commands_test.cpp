@@ -4,7 +4,7 @@
 // blocks last written to it. Each transfer takes the link's worker one pass
 // of about 10 ms per block, so a whole one takes at least 0.67 s.
 #include "cli_test_support.h"
-#include "velnoctl.h"
+#include "in_process.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -23,40 +23,16 @@ using cli::ErrorStream;
 
 constexpr const char* VirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Environment FixedTime() { return Environment{{"SOURCE_DATE_EPOCH", "1709629507"}}; }
-
 Ran RunWithErr(const std::vector<std::string>& args, std::ostream& err, ErrorStream errorStream = ErrorStream::Plain,
                const Environment& environment = FixedTime())
 {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    std::istringstream in;
-    std::ostringstream out;
-    Ran run;
-    run.status = cli::RunVelnoctl(views, in, out, err, environment, errorStream);
-    run.out = out.str();
-    return run;
+    return RunInProcess(args, {}, environment, errorStream, &err);
 }
 
 Ran RunCommand(const std::vector<std::string>& args, ErrorStream errorStream = ErrorStream::Plain,
                const Environment& environment = FixedTime())
 {
-    std::ostringstream err;
-    Ran run = RunWithErr(args, err, errorStream, environment);
-    run.err = err.str();
-    return run;
-}
-
-void ExpectOneLineError(const Ran& run)
-{
-    EXPECT_TRUE(run.err.starts_with("velnoctl: ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    return RunInProcess(args, {}, environment, errorStream);
 }
 
 // Standard error that does something once a number of progress lines with

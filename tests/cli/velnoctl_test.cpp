@@ -1,6 +1,6 @@
 // velnoctl's commands run in-process, end to end on small files.
 #include "cli_test_support.h"
-#include "velnoctl.h"
+#include "in_process.h"
 
 #include <algorithm>
 #include <regex>
@@ -13,38 +13,16 @@ namespace {
 
 using cli::Environment;
 
-// 9:05:07 on 5 March 2024 in UTC; the date line depends on TZ, so these
-// tests never compare it.
-constexpr const char* SomeMoment = "1709629507";
-
-struct Ran {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-Environment FixedTime() { return Environment{{"SOURCE_DATE_EPOCH", SomeMoment}}; }
-
 Ran RunCommand(const std::vector<std::string>& args, const std::string& input = {},
                const Environment& environment = FixedTime())
 {
-    const std::vector<std::string_view> views(args.begin(), args.end());
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    Ran run;
-    run.status = cli::RunVelnoctl(views, in, out, err, environment);
-    run.out = out.str();
-    run.err = err.str();
-    return run;
+    return RunInProcess(args, input, environment);
 }
 
 // A failure says one line on standard error and writes nothing else.
-void ExpectOneLineError(const Ran& run)
+void ExpectFailureLine(const Ran& run)
 {
-    EXPECT_TRUE(run.err.starts_with("velnoctl: ")) << run.err;
-    EXPECT_TRUE(run.err.ends_with('\n')) << run.err;
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    ExpectOneLineError(run);
     EXPECT_EQ(run.out, "");
 }
 
@@ -196,7 +174,7 @@ TEST_F(Velnoctl, WrongUsageExitsWithTwo)
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Ran run = RunCommand(c.args);
         EXPECT_EQ(run.status, 2);
-        ExpectOneLineError(run);
+        ExpectFailureLine(run);
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     }
     EXPECT_TRUE(FolderNames(Folder()).empty());
@@ -213,7 +191,7 @@ TEST_F(Velnoctl, SourceDateEpochMustBeAPlainNumberOfSeconds)
             SCOPED_TRACE("'" + value + "' " + args.front());
             const Ran run = RunCommand(args, {}, Environment{{"SOURCE_DATE_EPOCH", value}});
             EXPECT_EQ(run.status, 2);
-            ExpectOneLineError(run);
+            ExpectFailureLine(run);
             EXPECT_TRUE(run.err.starts_with("velnoctl: SOURCE_DATE_EPOCH: ")) << run.err;
             EXPECT_FALSE(fs::exists(out));
         }
@@ -299,7 +277,7 @@ TEST_F(Velnoctl, AFailedReplacementLeavesTheTargetAsItWas)
     WriteBytes(target / "inside", "kept");
     const Ran run = RunCommand({"format", UserDat(), "-o", target.string()});
     EXPECT_EQ(run.status, 1);
-    ExpectOneLineError(run);
+    ExpectFailureLine(run);
     EXPECT_TRUE(run.err.starts_with("velnoctl: " + target.string() + ": ")) << run.err;
     EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"OUT.dat"});
     EXPECT_EQ(ReadBytes(target / "inside"), "kept");
@@ -360,7 +338,7 @@ TEST_F(Velnoctl, DiffExitsZeroWhenSameOneWhenDifferentTwoOnTrouble)
         const Ran run = RunCommand(c.args);
         EXPECT_EQ(run.status, c.status);
         if (c.status == 2)
-            ExpectOneLineError(run);
+            ExpectFailureLine(run);
         else
             EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out.empty(), c.status != 1);
