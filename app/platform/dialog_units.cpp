@@ -1,0 +1,47 @@
+#include "dialog_units.h"
+
+#include <QFontMetrics>
+#include <QString>
+#include <QStringList>
+
+namespace velno::platform {
+namespace {
+
+// Rounded to the nearest pixel, halves away from zero, as the placements
+// were laid out.
+int Scale(int units, int base, int divisor)
+{
+    const long long product = static_cast<long long>(units) * base;
+    const long long half = divisor / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / divisor : -((-product + half) / divisor));
+}
+
+}  // namespace
+
+DialogUnits::DialogUnits(const QFont& font)
+{
+    const QFontMetrics metrics(font);
+    const int letters =
+        metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
+    m_baseX = (letters + 26) / 52;
+    m_baseY = metrics.height();
+}
+
+int DialogUnits::X(int units) const { return Scale(units, m_baseX, 4); }
+
+int DialogUnits::Y(int units) const { return Scale(units, m_baseY, 8); }
+
+QRect DialogUnits::Rect(int x, int y, int width, int height) const { return QRect(X(x), Y(y), X(width), Y(height)); }
+
+QSize DialogUnits::Size(int width, int height) const { return QSize(X(width), Y(height)); }
+
+QFont DialogFont()
+{
+    QFont font(QStringLiteral("微软雅黑"), 9);
+    font.setFamilies(QStringList{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    font.setWeight(QFont::Normal);
+    return font;
+}
+
+}  // namespace velno::platform

@@ -1,0 +1,11 @@
+#include "posted_messages.h"
+
+namespace velno::platform {
+
+QEvent::Type PostedMessageEvent::EventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
+}
+
+}  // namespace velno::platform
