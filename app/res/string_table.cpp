@@ -37,6 +37,7 @@ std::optional<std::string> Unescape(std::string_view text)
 StringTable StringTable::Parse(std::string_view source)
 {
     StringTable table;
+    std::string section;
     int lineNumber = 0;
     while (!source.empty()) {
         const std::size_t end = source.find('\n');
@@ -47,6 +48,14 @@ StringTable StringTable::Parse(std::string_view source)
             line.remove_suffix(1);
         if (line.empty() || line.front() == '#')
             continue;
+        if (line.front() == '[') {
+            if (line.back() != ']' || line.size() < 3) {
+                table.m_errors.push_back("line " + std::to_string(lineNumber) + ": expected [resource id]");
+                continue;
+            }
+            section = std::string(line.substr(1, line.size() - 2));
+            continue;
+        }
 
         const auto fail = [&](std::string_view reason) {
             table.m_errors.push_back("line " + std::to_string(lineNumber) + ": " + std::string(reason));
@@ -64,15 +73,15 @@ StringTable StringTable::Parse(std::string_view source)
             fail("unknown escape");
             continue;
         }
-        if (!table.m_strings.emplace(id, std::move(*text)).second)
+        if (!table.m_strings.emplace(TextKey{section, id}, std::move(*text)).second)
             fail("id " + std::to_string(id) + " given twice");
     }
     return table;
 }
 
-std::optional<std::string> StringTable::Get(int id) const
+std::optional<std::string> StringTable::Get(std::string_view section, int id) const
 {
-    const auto it = m_strings.find(id);
+    const auto it = m_strings.find(TextKey{std::string(section), id});
     if (it == m_strings.end())
         return std::nullopt;
     return it->second;

@@ -4,6 +4,7 @@
 // that velnoctl names keys exactly as the program does.
 #pragma once
 
+#include <compare>
 #include <map>
 #include <optional>
 #include <string>
@@ -18,21 +19,35 @@ enum class Language : int {
     SimplifiedChinese = 2052,
 };
 
+// A text's place: the string table (section ""), or a menu or dialog
+// resource ("menu 128", "dialog 102") and the id of the item or control.
+struct TextKey {
+    std::string section;
+    int id = 0;
+
+    auto operator<=>(const TextKey&) const = default;
+};
+
 class StringTable {
 public:
     // Reads "id<TAB>text" lines; in the text \t, \r, \n and \\ stand for a
-    // tab, CR, LF and a backslash. Blank lines and lines starting with "#"
-    // are skipped. A line that does not read is reported in errors() and
-    // left out.
+    // tab, CR, LF and a backslash. A line "[menu 128]" or "[dialog 102]"
+    // starts the texts of that resource; those before the first such line
+    // are the string table's. Blank lines and lines starting with "#" are
+    // skipped. A line that does not read is reported in Errors() and left
+    // out.
     static StringTable Parse(std::string_view source);
 
-    [[nodiscard]] std::optional<std::string> Get(int id) const;
-    [[nodiscard]] const std::map<int, std::string>& Entries() const { return m_strings; }
+    // A string-table entry.
+    [[nodiscard]] std::optional<std::string> Get(int id) const { return Get({}, id); }
+    // A text of a menu or dialog resource.
+    [[nodiscard]] std::optional<std::string> Get(std::string_view section, int id) const;
+    [[nodiscard]] const std::map<TextKey, std::string>& Entries() const { return m_strings; }
     // "line N: reason" for every line that did not read.
     [[nodiscard]] const std::vector<std::string>& Errors() const { return m_errors; }
 
 private:
-    std::map<int, std::string> m_strings;
+    std::map<TextKey, std::string> m_strings;
     std::vector<std::string> m_errors;
 };
 

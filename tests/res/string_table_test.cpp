@@ -15,10 +15,20 @@ TEST(StringTable, ReadsIdsTextsAndEscapes)
     EXPECT_EQ(table.Get(2), std::nullopt);
 }
 
+TEST(StringTable, KeepsMenuAndDialogTextsApart)
+{
+    const auto table = StringTable::Parse("1\tNew\n[menu 128]\n1\t&File\n[dialog 102]\n1\tVelnoU\n");
+    EXPECT_TRUE(table.Errors().empty());
+    EXPECT_EQ(table.Get(1), "New");
+    EXPECT_EQ(table.Get("menu 128", 1), "&File");
+    EXPECT_EQ(table.Get("dialog 102", 1), "VelnoU");
+    EXPECT_EQ(table.Get("dialog 103", 1), std::nullopt);
+}
+
 TEST(StringTable, ReportsLinesThatDoNotRead)
 {
-    const auto table = StringTable::Parse("x\ty\n5 no tab\n6\tbad \\q\n7\tok\n7\tagain\n");
-    EXPECT_EQ(table.Errors().size(), 4u);
+    const auto table = StringTable::Parse("x\ty\n5 no tab\n6\tbad \\q\n7\tok\n7\tagain\n[menu\n");
+    EXPECT_EQ(table.Errors().size(), 5u);
     EXPECT_EQ(table.Get(7), "ok");
 }
 
@@ -30,9 +40,9 @@ TEST(StringTable, BothLanguagesHoldTheSameIdsAndReadCleanly)
     EXPECT_TRUE(chinese.Errors().empty()) << chinese.Errors().front();
     ASSERT_EQ(english.Entries().size(), chinese.Entries().size());
     for (auto e = english.Entries().begin(), c = chinese.Entries().begin(); e != english.Entries().end(); ++e, ++c) {
-        EXPECT_EQ(e->first, c->first);
-        EXPECT_FALSE(e->second.empty()) << e->first;
-        EXPECT_FALSE(c->second.empty()) << c->first;
+        EXPECT_EQ(e->first, c->first) << e->first.section << " " << e->first.id;
+        EXPECT_FALSE(e->second.empty()) << e->first.section << " " << e->first.id;
+        EXPECT_FALSE(c->second.empty()) << c->first.section << " " << c->first.id;
     }
     for (int code = 0; code < 114; ++code) {
         EXPECT_TRUE(english.Get(1000 + code)) << code;
