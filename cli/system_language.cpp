@@ -14,7 +14,7 @@ Language SystemLanguage(const Environment& environment)
     }
     // LANGUAGE is a list of preferences ("zh_CN:en"); the first one counts.
     language = language.substr(0, language.find(':'));
-    return language.starts_with("zh") ? Language::SimplifiedChinese : Language::English;
+    return DefaultLanguage({language});
 }
 
 }  // namespace velno::cli

@@ -22,13 +22,6 @@ std::optional<Language> LanguageFromIdentifier(std::uint32_t identifier)
     }
 }
 
-Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages)
-{
-    if (!uiLanguages.empty() && uiLanguages.front().starts_with("zh"))
-        return Language::SimplifiedChinese;
-    return Language::English;
-}
-
 std::optional<std::uint32_t> ReadLanguageFile(const std::filesystem::path& file)
 {
     std::ifstream in(file, std::ios::binary);

@@ -19,10 +19,6 @@ namespace velno::platform {
 // low ten bits): 0x04 Chinese, 0x09 English. Any other value selects none.
 [[nodiscard]] std::optional<Language> LanguageFromIdentifier(std::uint32_t identifier);
 
-// Chinese when the first of the environment's user-interface languages
-// (as "zh-CN", "en_US", ...) is Chinese, else English.
-[[nodiscard]] Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages);
-
 // The identifier stored in the file: its first four bytes, little-endian; a
 // shorter file fills the low-order bytes. Nothing when the file does not
 // exist or cannot be read.

@@ -87,6 +87,13 @@ std::optional<std::string> StringTable::Get(std::string_view section, int id) co
     return it->second;
 }
 
+Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages)
+{
+    if (!uiLanguages.empty() && uiLanguages.front().starts_with("zh"))
+        return Language::SimplifiedChinese;
+    return Language::English;
+}
+
 const StringTable& BuiltInStrings(Language language)
 {
     static const StringTable english = StringTable::Parse(resources::kStrings_en_1033);

@@ -28,6 +28,11 @@ struct TextKey {
     auto operator<=>(const TextKey&) const = default;
 };
 
+// Chinese when the first of the environment's user-interface languages
+// ("zh-CN", "zh_CN.UTF-8", "en-US", ...) is Chinese, else English: the
+// language the key names are taken in at start-up.
+[[nodiscard]] Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages);
+
 class StringTable {
 public:
     // Reads "id<TAB>text" lines; in the text \t, \r, \n and \\ stand for a

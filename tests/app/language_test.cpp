@@ -32,15 +32,6 @@ TEST(LanguageFromIdentifier, SelectsByThePrimaryLanguage)
         EXPECT_EQ(LanguageFromIdentifier(c.identifier), c.language) << c.identifier;
 }
 
-TEST(DefaultLanguage, FollowsTheFirstUserInterfaceLanguage)
-{
-    EXPECT_EQ(DefaultLanguage({"zh-CN", "en-US"}), Language::SimplifiedChinese);
-    EXPECT_EQ(DefaultLanguage({"zh"}), Language::SimplifiedChinese);
-    EXPECT_EQ(DefaultLanguage({"en-US", "zh-CN"}), Language::English);
-    EXPECT_EQ(DefaultLanguage({"de-DE"}), Language::English);
-    EXPECT_EQ(DefaultLanguage({}), Language::English);
-}
-
 class LanguageFile : public ::testing::Test {
 protected:
     void SetUp() override

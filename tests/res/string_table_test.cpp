@@ -5,6 +5,15 @@
 namespace velno {
 namespace {
 
+TEST(DefaultLanguage, FollowsTheFirstUserInterfaceLanguage)
+{
+    EXPECT_EQ(DefaultLanguage({"zh-CN", "en-US"}), Language::SimplifiedChinese);
+    EXPECT_EQ(DefaultLanguage({"zh"}), Language::SimplifiedChinese);
+    EXPECT_EQ(DefaultLanguage({"en-US", "zh-CN"}), Language::English);
+    EXPECT_EQ(DefaultLanguage({"de-DE"}), Language::English);
+    EXPECT_EQ(DefaultLanguage({}), Language::English);
+}
+
 TEST(StringTable, ReadsIdsTextsAndEscapes)
 {
     const auto table = StringTable::Parse("# a note\n\n1\tEsc\r\n40\t\\\\\n41\ttab\\there\\r\\n\n");
