@@ -1,4 +1,5 @@
 #include "language.h"
+#include "resources.h"
 
 #include <gtest/gtest.h>
 
@@ -30,6 +31,19 @@ TEST(LanguageFromIdentifier, SelectsByThePrimaryLanguage)
     };
     for (const auto& c : cases)
         EXPECT_EQ(LanguageFromIdentifier(c.identifier), c.language) << c.identifier;
+}
+
+TEST(Resources, TextsComeInTheLanguageInForce)
+{
+    SetLanguageInForce(Language::SimplifiedChinese);
+    EXPECT_EQ(LanguageInForce(), Language::SimplifiedChinese);
+    // Key names differ between the tables only on the numeric keypad.
+    EXPECT_EQ(LoadString(1091).toStdString(), "num_/");
+    EXPECT_EQ(LoadString(Language::English, 1091).toStdString(), "n_/");
+    SetLanguageInForce(Language::English);
+    EXPECT_EQ(LoadString(1091).toStdString(), "n_/");
+    EXPECT_TRUE(LoadString(999999).isEmpty());
+    EXPECT_TRUE(ResourceText("menu 999", 1).isEmpty());
 }
 
 class LanguageFile : public ::testing::Test {
