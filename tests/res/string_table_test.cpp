@@ -59,5 +59,51 @@ TEST(StringTable, BothLanguagesHoldTheSameIdsAndReadCleanly)
     }
 }
 
+TEST(StringTable, KeepsTheProgramsLiteralTexts)
+{
+    const auto& english = BuiltInStrings(Language::English);
+    const auto& chinese = BuiltInStrings(Language::SimplifiedChinese);
+    EXPECT_EQ(english.Get(1), "New");
+    EXPECT_EQ(chinese.Get(1), "\u65b0\u5efa");
+    EXPECT_EQ(english.Get(40), "Keyboard data write success !");
+    EXPECT_EQ(english.Get(41), "Keyboard data write failed!");
+    EXPECT_EQ(english.Get(42), "Keyboard data read success !");
+    EXPECT_EQ(english.Get(43), "Keyboard data read failed !");
+    EXPECT_EQ(english.Get(45), "Data is transmiting, please keep the Usb Cable connecting !!");
+    EXPECT_EQ(english.Get(46), "VelnoU Hepl Manual.doc");
+    EXPECT_EQ(english.Get(32795), "Quit");
+    EXPECT_EQ(english.Get("menu 128", 32790), "&Save \tCtrl+S ");
+    EXPECT_EQ(chinese.Get("menu 128", 32790), "\u4fdd\u5b58(&S)\tCtrl+S ");
+    EXPECT_EQ(english.Get("menu 128", 32791), "Write Keyboard\tCtrl+W");
+    EXPECT_EQ(english.Get("menu 128", 32792), "Read Keyboard\tCtrl+R ");
+    EXPECT_EQ(english.Get("menu 128", 32794), "&User Manual \tCtrl+D");
+    EXPECT_EQ(english.Get("dialog 100", 1), "VelnoU  V1.1");
+    EXPECT_EQ(english.Get("menu 166", 32835), "Clear All");
+    EXPECT_EQ(english.Get("menu 171", 32834), "Clear Selected");
+}
+
+TEST(StringTable, LanguageNeutralTextsAreTheSameInBoth)
+{
+    const auto& english = BuiltInStrings(Language::English);
+    const auto& chinese = BuiltInStrings(Language::SimplifiedChinese);
+    for (int id = 21; id <= 26; ++id) {
+        EXPECT_EQ(english.Get(id), "L" + std::to_string(id - 20));
+        EXPECT_EQ(chinese.Get(id), english.Get(id)) << id;
+    }
+    for (int id = 1007; id <= 1113; ++id) {
+        ASSERT_TRUE(english.Get("dialog 103", id)) << id;
+        EXPECT_EQ(chinese.Get("dialog 103", id), english.Get("dialog 103", id)) << id;
+    }
+    EXPECT_EQ(english.Get("dialog 103", 1007), "Esc");
+    EXPECT_EQ(english.Get("dialog 103", 1020), "~\n`");
+    EXPECT_EQ(english.Get("dialog 103", 1047), "|\n\\");
+    EXPECT_EQ(english.Get("dialog 103", 1084), "Print\nScreen");
+    EXPECT_EQ(english.Get("dialog 103", 1113), "Enter");
+    for (const int id : {0, 1103})
+        EXPECT_EQ(chinese.Get("dialog 172", id), english.Get("dialog 172", id)) << id;
+    EXPECT_EQ(english.Get("dialog 102", 0), "VelnoU");
+    EXPECT_EQ(chinese.Get("dialog 102", 0), "VelnoU");
+}
+
 }  // namespace
 }  // namespace velno
