@@ -1,0 +1,275 @@
+#include "msg_box.h"
+
+#include "dialog_units.h"
+#include "resources.h"
+#include "shell.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace velno {
+namespace {
+
+// The platform's standard icon size, at which the box shows its icon.
+constexpr int kIconSize = 32;
+
+// Pixel sizes of the box's own controls, at 100 % display scale.
+constexpr QSize kButtonSize(86, 30);
+constexpr int kRightButtonFromRight = 116;
+constexpr int kLeftButtonFromRight = 212;
+constexpr int kButtonFromBottom = 42;
+constexpr int kBarLeft = 15;
+constexpr int kBarFromBottom = 36;
+constexpr int kBarMarginsTotal = 40;
+constexpr int kBarHeight = 20;
+// Room to the right of the text, so that it never touches the frame.
+constexpr int kTextRightMargin = 28;
+
+// The narrowest the content may be, so that the style's buttons or bar fit.
+int MinimumContentWidth(int controls)
+{
+    switch (controls) {
+    case MSGBOX_OK: return 86;
+    case MSGBOX_OKCANCEL:
+    case MSGBOX_YESNO: return 182;
+    case MSGBOX_PROGRESS: return 320;
+    default: return 0;
+    }
+}
+
+void PaintWhite(QLabel& label)
+{
+    QPalette palette = label.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    label.setPalette(palette);
+    label.setAutoFillBackground(true);
+}
+
+}  // namespace
+
+QIcon IconResource(int id)
+{
+    const QStringList files =
+        QDir(QStringLiteral(":/images")).entryList({QStringLiteral("*_%1.svg").arg(id)}, QDir::Files, QDir::Name);
+    if (files.isEmpty())
+        return {};
+    return QIcon(QStringLiteral(":/images/") + files.front());
+}
+
+int MsgBoxIconId(int iconStyle)
+{
+    switch (iconStyle & 0xF0) {
+    case MSGBOX_ICON_QUESTION: return 175;
+    case MSGBOX_ICON_ERROR: return 174;
+    case MSGBOX_ICON_PROGRESS: return 176;
+    default: return 173;
+    }
+}
+
+QIcon MsgBoxIcon(int iconStyle) { return IconResource(MsgBoxIconId(iconStyle)); }
+
+CMsgBox::CMsgBox()
+    : MessageWindowBase(nullptr)
+    , m_stcText(this)
+    , m_stcIcon(this)
+    , m_stcPanel(this)
+{
+    // Named by their control ids, as the template knows them.
+    m_stcText.setObjectName(QString::number(IDC_TEXT));
+    m_stcIcon.setObjectName(QString::number(IDC_ICON));
+    m_stcPanel.setObjectName(QString::number(IDC_PANEL));
+    setFont(platform::DialogFont());
+    setWindowTitle(platform::ResourceText("dialog 172", 0));
+    m_stcText.setTextFormat(Qt::PlainText);
+    m_stcText.setWordWrap(false);
+    m_stcText.setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_stcText.setText(platform::ResourceText("dialog 172", IDC_TEXT));
+    PaintWhite(m_stcPanel);
+    PaintWhite(m_stcIcon);
+    PaintWhite(m_stcText);
+}
+
+CMsgBox::~CMsgBox() = default;
+
+void CMsgBox::SetMessage(const QString& title, const QString& text, int style)
+{
+    m_strTitle = title;
+    m_strText = text;
+    m_nStyle = style;
+}
+
+std::span<const platform::MessageMapEntry<CMsgBox>> CMsgBox::MessageMap()
+{
+    static const platform::MessageMapEntry<CMsgBox> map[] = {
+        {WM_MSGBOX_CLOSE, &CMsgBox::OnMsgBoxClose},
+        {WM_MSGBOX_PROGRESS, &CMsgBox::OnMsgBoxProgress},
+    };
+    return map;
+}
+
+void CMsgBox::setVisible(bool visible)
+{
+    if (visible && !m_bInitialised) {
+        m_bInitialised = true;
+        OnInitDialog();
+    }
+    MessageWindowBase::setVisible(visible);
+}
+
+std::unique_ptr<QPushButton> CMsgBox::MakeButton(int stringId, int controlId)
+{
+    auto button = std::make_unique<QPushButton>(platform::LoadString(stringId), this);
+    button->setObjectName(QString::number(controlId));
+    button->setFixedSize(kButtonSize);
+    button->setFocusPolicy(Qt::StrongFocus);
+    connect(button.get(), &QPushButton::clicked, this, [this, controlId] { done(controlId); });
+    return button;
+}
+
+void CMsgBox::OnInitDialog()
+{
+    const int controls = m_nStyle & 0x0F;
+
+    // No close button and no Close command: only the owner ends a progress box.
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (controls != MSGBOX_PROGRESS)
+        flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    setWindowFlags(flags);
+
+    setWindowTitle(m_strTitle);
+    m_stcText.setText(m_strText);
+
+    switch (controls) {
+    case MSGBOX_OK: m_pBtnRight = MakeButton(27, IDOK); break;
+    case MSGBOX_OKCANCEL:
+        m_pBtnLeft = MakeButton(27, IDOK);
+        m_pBtnLeft->setDefault(true);
+        m_pBtnRight = MakeButton(28, IDCANCEL);
+        break;
+    case MSGBOX_YESNO:
+        m_pBtnLeft = MakeButton(29, IDYES);
+        m_pBtnRight = MakeButton(30, IDNO);
+        break;
+    case MSGBOX_PROGRESS:
+        m_pProgress = std::make_unique<QProgressBar>(this);
+        m_pProgress->setObjectName(QString::number(IDC_PROGRESS));
+        m_pProgress->setRange(0, 100);
+        m_pProgress->setValue(0);
+        // The percentage shows in the caption.
+        m_pProgress->setTextVisible(false);
+        break;
+    default: break;
+    }
+
+    const platform::DialogUnits dlu(font());
+    const QSize templateSize = dlu.Size(159, 61);
+    m_stcPanel.setGeometry(dlu.Rect(0, 0, 160, 38));
+    m_stcIcon.setGeometry(dlu.X(14), dlu.Y(12), kIconSize, kIconSize);
+    m_stcText.setGeometry(dlu.Rect(39, 16, 100, 10));
+
+    // One line, never wrapped or cut: the box grows with its text.
+    const int textWidth = QFontMetrics(font()).horizontalAdvance(m_strText);
+    m_stcText.resize(textWidth, m_stcText.height());
+    const int contentWidth = std::max(textWidth, MinimumContentWidth(controls));
+    const int width = contentWidth + m_stcText.x() + kTextRightMargin;
+    m_stcPanel.resize(width, m_stcPanel.height());
+    // The toolkit draws the frame outside the widget: the widget's rectangle
+    // is the box's outer rectangle here, and its height never changes.
+    setFixedSize(width, templateSize.height());
+
+    const int right = width;
+    const int bottom = templateSize.height();
+    if (m_pBtnRight)
+        m_pBtnRight->move(right - kRightButtonFromRight, bottom - kButtonFromBottom);
+    if (m_pBtnLeft)
+        m_pBtnLeft->move(right - kLeftButtonFromRight, bottom - kButtonFromBottom);
+    if (m_pProgress)
+        m_pProgress->setGeometry(kBarLeft, bottom - kBarFromBottom, width - kBarMarginsTotal, kBarHeight);
+
+    m_stcIcon.setPixmap(MsgBoxIcon(m_nStyle).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+    m_stcPanel.lower();
+    m_stcIcon.raise();
+
+    if (QPushButton* first = m_pBtnLeft ? m_pBtnLeft.get() : m_pBtnRight.get())
+        first->setFocus();
+
+    // Like any dialog run without an owner of its own, the box belongs to
+    // the window the user is working in and stands in front of it.
+    if (!parentWidget()) {
+        QWidget* owner = QApplication::activeWindow();
+        if (owner && owner != this) {
+            winId();
+            if (QWindow* window = windowHandle())
+                window->setTransientParent(owner->windowHandle());
+        }
+    }
+
+    SoundBeep();
+}
+
+void CMsgBox::SoundBeep() { platform::Beep(); }
+
+void CMsgBox::OnMsgBoxClose(WPARAM, LPARAM)
+{
+    // A box whose run has ended has no window to receive the message.
+    if (isVisible())
+        done(IDOK);
+}
+
+void CMsgBox::OnMsgBoxProgress(WPARAM wParam, LPARAM)
+{
+    if (!isVisible())
+        return;
+    const int percent = static_cast<int>(wParam);
+    if (m_pProgress)
+        m_pProgress->setValue(std::clamp(percent, 0, 100));
+    setWindowTitle(m_strTitle + QString::asprintf("[%d%%]", percent));
+}
+
+void CMsgBox::reject()
+{
+    if (!IsProgressBox())
+        done(IDCANCEL);
+}
+
+void CMsgBox::closeEvent(QCloseEvent* event)
+{
+    if (IsProgressBox()) {
+        event->ignore();
+        return;
+    }
+    done(IDCANCEL);
+    event->accept();
+}
+
+void CMsgBox::keyPressEvent(QKeyEvent* event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    const bool escape = event->key() == Qt::Key_Escape;
+    if (IsProgressBox() && (enter || escape)) {
+        event->accept();
+        return;
+    }
+    if (escape) {
+        reject();
+        event->accept();
+        return;
+    }
+    // A focused button takes Enter itself; any other Enter is the box's OK.
+    if (enter) {
+        done(IDOK);
+        event->accept();
+        return;
+    }
+    MessageWindowBase::keyPressEvent(event);
+}
+
+}  // namespace velno
