@@ -1,5 +1,6 @@
 #include "about_dlg.h"
 
+#include "bitmaps.h"
 #include "dialog_units.h"
 #include "msg_box.h"
 #include "resources.h"
@@ -30,7 +31,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setFixedSize(size);
 
     m_stcIcon.setGeometry(dlu.X(14), (size.height() - kIconSize) / 2, kIconSize, kIconSize);
-    m_stcIcon.setPixmap(IconResource(kApplicationIcon).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+    m_stcIcon.setPixmap(BitmapIcon(kApplicationIcon).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
 
     for (QLabel* line : {&m_stcVersion, &m_stcDate}) {
         line->setTextFormat(Qt::PlainText);

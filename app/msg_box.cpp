@@ -55,15 +55,6 @@ void PaintWhite(QLabel& label)
 
 }  // namespace
 
-QIcon IconResource(int id)
-{
-    const QStringList files =
-        QDir(QStringLiteral(":/images")).entryList({QStringLiteral("*_%1.svg").arg(id)}, QDir::Files, QDir::Name);
-    if (files.isEmpty())
-        return {};
-    return QIcon(QStringLiteral(":/images/") + files.front());
-}
-
 int MsgBoxIconId(int iconStyle)
 {
     switch (iconStyle & 0xF0) {
@@ -74,7 +65,7 @@ int MsgBoxIconId(int iconStyle)
     }
 }
 
-QIcon MsgBoxIcon(int iconStyle) { return IconResource(MsgBoxIconId(iconStyle)); }
+QIcon MsgBoxIcon(int iconStyle) { return BitmapIcon(MsgBoxIconId(iconStyle)); }
 
 CMsgBox::CMsgBox()
     : MessageWindowBase(nullptr)

@@ -6,6 +6,7 @@
 // percentage done with WM_MSGBOX_PROGRESS and ends it with WM_MSGBOX_CLOSE.
 #pragma once
 
+#include "bitmaps.h"
 #include "posted_messages.h"
 
 #include <QDialog>
@@ -43,10 +44,6 @@ inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
 inline constexpr int IDYES = 6;
 inline constexpr int IDNO = 7;
-
-// The icon resource `id` (173..176 for the boxes, 128 for the program),
-// drawn as the image ":/images/<name>_<id>.svg". Null when there is none.
-[[nodiscard]] QIcon IconResource(int id);
 
 // The icon of a box whose style word has the icon bits `iconStyle`
 // (style & 0xF0): 0x10, 0x30 and 0x40 have their own, any other value shows

@@ -54,7 +54,7 @@ private slots:
         }
         QCOMPARE(shown, lines);
         QVERIFY2(icon, "the application icon is not shown");
-        QCOMPARE(icon->pixmap().toImage(), IconResource(128).pixmap(QSize(32, 32), about.devicePixelRatio()).toImage());
+        QCOMPARE(icon->pixmap().toImage(), BitmapIcon(128).pixmap(QSize(32, 32), about.devicePixelRatio()).toImage());
     }
 
     void results_data()

@@ -348,7 +348,7 @@ private slots:
         QFETCH(int, icon);
 
         QCOMPARE(MsgBoxIconId(style & 0xF0), icon);
-        const QIcon expected = IconResource(icon);
+        const QIcon expected = BitmapIcon(icon);
         QVERIFY2(!expected.isNull(), "the icon's image is not among the resources");
 
         TestBox box;
