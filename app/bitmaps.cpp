@@ -113,4 +113,15 @@ QIcon BitmapIcon(int id)
     return file.isEmpty() ? QIcon() : QIcon(file);
 }
 
+QIcon BitmapIconLeavingOut(int id, const QColor& transparent)
+{
+    QIcon icon;
+    for (const qreal scale : {1.0, 2.0}) {
+        const QPixmap bitmap = LeaveOut(LoadBitmap(id, QSize(), scale), transparent);
+        if (!bitmap.isNull())
+            icon.addPixmap(bitmap);
+    }
+    return icon;
+}
+
 }  // namespace velno

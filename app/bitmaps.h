@@ -34,4 +34,8 @@ namespace velno {
 // Bitmap `id` as an icon, drawn afresh at whatever size it is shown.
 [[nodiscard]] QIcon BitmapIcon(int id);
 
+// Bitmap `id` as an icon with the pixels of colour `transparent` left out,
+// drawn for 100 % and 200 % display scale (the tool bar's images).
+[[nodiscard]] QIcon BitmapIconLeavingOut(int id, const QColor& transparent);
+
 }  // namespace velno

@@ -1,8 +1,11 @@
 #include "dialog_units.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
 #include <QStringList>
+
+#include <algorithm>
 
 namespace velno::platform {
 namespace {
@@ -24,7 +27,11 @@ DialogUnits::DialogUnits(const QFont& font)
     const int letters =
         metrics.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
     m_baseX = (letters + 26) / 52;
-    m_baseY = metrics.height();
+    // The placements were drawn for "微软雅黑", whose line is 4/3 of its
+    // size; a fallback with a shorter line would squeeze the keypad's rows
+    // (44-pixel keys 23 units apart) into each other.
+    const int designLine = (QFontInfo(font).pixelSize() * 4 + 2) / 3;
+    m_baseY = std::max(metrics.height(), designLine);
 }
 
 int DialogUnits::X(int units) const { return Scale(units, m_baseX, 4); }

@@ -2,7 +2,8 @@
 // so that a dialog keeps its proportions whatever font it is shown in.
 //
 // The horizontal base is the average width of the 52 letters A-Z a-z in the
-// dialog font (rounded), the vertical base the font's height; x pixels =
+// dialog font (rounded), the vertical base the font's height (at least the
+// line of the font the dialogs were drawn for); x pixels =
 // x units * horizontal base / 4, y pixels = y units * vertical base / 8.
 #pragma once
 

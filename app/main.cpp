@@ -1,0 +1,23 @@
+// VelnoU: programs the keypad. Takes no arguments.
+#include "bitmaps.h"
+#include "display.h"
+#include "zirel_unp_app.h"
+
+#include <QApplication>
+#include <QIcon>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    if (!velno::platform::DisplayAvailable()) {
+        std::fputs("VelnoU: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
+        return 1;
+    }
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("VelnoU"));
+    QIcon icon = velno::BitmapIcon(128);
+    application.setWindowIcon(icon);
+    velno::App().InitInstance();
+    return 0;
+}

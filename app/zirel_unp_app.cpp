@@ -1,0 +1,40 @@
+#include "zirel_unp_app.h"
+
+#include "data_folder.h"
+#include "language.h"
+#include "resources.h"
+#include "zirel_unp_dlg.h"
+
+namespace velno {
+
+CZirelUnpApp& App()
+{
+    static CZirelUnpApp app;
+    return app;
+}
+
+void CZirelUnpApp::PrepareStart(const std::filesystem::path& dataFolder, Language systemLanguage)
+{
+    InitDefaults(m_config);
+    // Taken before Language.ini is looked at: the key names follow the
+    // system's language whatever the user chose for the rest.
+    const StringTable& systemStrings = BuiltInStrings(systemLanguage);
+    m_keyNames.Load([&systemStrings](int id) { return systemStrings.Get(id); });
+
+    Language inForce = systemLanguage;
+    if (const std::optional<std::uint32_t> stored = platform::ReadLanguageFile(dataFolder / "Language.ini")) {
+        if (const std::optional<Language> chosen = platform::LanguageFromIdentifier(*stored))
+            inForce = *chosen;
+    }
+    platform::SetLanguageInForce(inForce);
+}
+
+bool CZirelUnpApp::InitInstance()
+{
+    PrepareStart(platform::DataFolder().toStdString(), platform::SystemDefaultLanguage());
+    CZirelUnpDlg dialog(*this);
+    dialog.exec();
+    return false;
+}
+
+}  // namespace velno

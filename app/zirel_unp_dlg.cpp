@@ -1,0 +1,547 @@
+#include "zirel_unp_dlg.h"
+
+#include "about_dlg.h"
+#include "bitmaps.h"
+#include "data_folder.h"
+#include "dialog_units.h"
+#include "language.h"
+#include "msg_box.h"
+#include "resources.h"
+#include "shell.h"
+#include "shift_caps_tracker.h"
+#include "zirel_unp_app.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCursor>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <filesystem>
+
+namespace velno {
+namespace {
+
+constexpr const char* kMainMenu = "menu 128";
+constexpr const char* kKeyMenu = "menu 166";
+constexpr const char* kDialog = "dialog 102";
+
+constexpr int kApplicationIcon = 128;
+constexpr int kOnlinePicture = 164;
+constexpr int kOfflinePicture = 165;
+const QColor kTransparent(255, 255, 255);
+
+// String ids.
+constexpr int IDS_TOOLBAR_FIRST = 1;  // "New" .. "Quit", one per tool-bar button
+constexpr int IDS_LAYER_FIRST = 9;  // "Layer 1"; 8 + n names layer n
+constexpr int IDS_ONLINE = 15;
+constexpr int IDS_OFFLINE = 16;
+constexpr int IDS_SWITCH_FACE_BASE = 20;  // 20 + n: "L1" .. "L6"
+constexpr int IDS_CLEAR_ALL_TITLE = 36;
+constexpr int IDS_CLEAR_ALL_QUESTION = 37;
+constexpr int IDS_WORK_FAILED = 39;
+constexpr int IDS_MANUAL_FILE = 46;
+constexpr int IDS_CREATE_FILE_FAILED = 49;
+
+constexpr int kToolBarFirstCommand = ID_FILE_NEW;  // 32788 .. 32795 in button order
+constexpr int kToolBarFirstBitmap = 144;
+constexpr int kToolBarButtons = 8;
+constexpr QSize kToolBarButtonSize(48, 60);
+constexpr QSize kToolBarImageSize(32, 32);
+constexpr int kMaxToolTip = 79;
+
+// Sub-menus of menu 128 and of the key pop-up, by their ids in the texts.
+constexpr int kFileMenu = 1;
+constexpr int kSettingMenu = 2;
+constexpr int kLanguageMenu = 3;
+constexpr int kHelpMenu = 4;
+constexpr int kSwitchLayerMenu = 1;
+
+// Where each key sits in the keypad grid, and how many cells it spans.
+struct KeyPlace {
+    int column;
+    int row;
+    int columns = 1;
+    int rows = 1;
+};
+
+constexpr std::array<KeyPlace, KeyCount> kKeyPlaces{{
+    {0, 0},       {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},       {0, 2}, {1, 2},       {2, 2},
+    {3, 2, 1, 2}, {0, 3}, {1, 3}, {2, 3}, {0, 4}, {1, 4}, {2, 4}, {0, 5, 2, 1}, {2, 5}, {3, 4, 1, 2},
+}};
+
+// Dialog units of the keypad grid.
+constexpr int kGridLeft = 97;
+constexpr int kGridTop = 69;
+constexpr int kGridStepX = 28;
+constexpr int kGridStepY = 23;
+constexpr int kKeyWidth = 27;
+constexpr int kKeyHeight = 23;
+
+struct Faces {
+    int normal;
+    int pressed;
+    int hover;
+};
+
+constexpr Faces kSquareFaces{153, 167, 152};
+constexpr Faces kTallFaces{169, 170, 168};
+constexpr Faces kWideFaces{180, 181, 179};
+
+Faces FacesOf(int k)
+{
+    if (k == 11 || k == 20)
+        return kTallFaces;
+    if (k == 18)
+        return kWideFaces;
+    return kSquareFaces;
+}
+
+QString ToolTipText(int id)
+{
+    // A string may hold a status-bar prompt before its tool tip.
+    QString text = platform::LoadString(id);
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    if (lineFeed >= 0)
+        text = text.mid(lineFeed + 1);
+    return text.left(kMaxToolTip);
+}
+
+bool IsKeyControl(WPARAM id)
+{
+    return id >= CZirelUnpDlg::IDC_KEY_FIRST && id < CZirelUnpDlg::IDC_KEY_FIRST + KeyCount;
+}
+
+}  // namespace
+
+QString CutDescription(const QString& text, int textWidth, int boxWidth)
+{
+    if (textWidth <= boxWidth)
+        return text;
+    const long long estimate = static_cast<long long>(boxWidth) * text.size() / textWidth - 10;
+    QString kept = text.left(estimate > 0 ? static_cast<qsizetype>(estimate) : 0);
+    // The last "+" may be a name's own ("n_+"), not a separator's.
+    kept.truncate(kept.lastIndexOf(QLatin1Char('+')) + 1);
+    return kept + QStringLiteral(" ...");
+}
+
+CZirelUnpDlg::CZirelUnpDlg(CZirelUnpApp& app, QWidget* parent)
+    : MessageWindowBase(parent,
+                        Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                            | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_app(app)
+    , m_menuBar(this)
+    , m_client(this)
+    , m_wndToolBar(&m_client)
+    , m_keypadFrame(&m_client)
+    , m_layerGroup(&m_client)
+    , m_layerSelector(&m_client)
+    , m_statusText(&m_client)
+    , m_statusPicture(&m_client)
+    , m_description(&m_client)
+{
+    setFont(platform::DialogFont());
+    setWindowTitle(platform::ResourceText(kDialog, 0));
+    setWindowIcon(BitmapIcon(kApplicationIcon));
+
+    for (int k = 0; k < KeyCount; ++k) {
+        CButtonCtrl& key = KeyButton(k);
+        key.setParent(&m_client);
+        const Faces faces = FacesOf(k);
+        // Every face is compiled in; a missing one shows as a plain button.
+        static_cast<void>(key.LoadFaces(faces.normal, faces.pressed, faces.hover));
+    }
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setMenuBar(&m_menuBar);
+    layout->addWidget(&m_client);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    CreateMenuBar();
+    PlaceControls();
+    OnInitDialog();
+}
+
+CZirelUnpDlg::~CZirelUnpDlg()
+{
+    // The link's worker posts to this window until it has stopped.
+    m_link.Close();
+    qApp->removeEventFilter(this);
+}
+
+std::span<const platform::MessageMapEntry<CZirelUnpDlg>> CZirelUnpDlg::MessageMap()
+{
+    static const platform::MessageMapEntry<CZirelUnpDlg> map[] = {
+        {WM_KEYBUTTON_RCLICK, &CZirelUnpDlg::OnKeyRightClick}, {WM_KEYBUTTON_HOVER, &CZirelUnpDlg::OnKeyHover},
+        {WM_KEYBUTTON_LEAVE, &CZirelUnpDlg::OnKeyLeave},       {WM_LINK_ONLINE, &CZirelUnpDlg::OnLinkOnline},
+        {WM_LINK_OFFLINE, &CZirelUnpDlg::OnLinkOffline},
+    };
+    return map;
+}
+
+void CZirelUnpDlg::PlaceControls()
+{
+    const platform::DialogUnits dlu(font());
+    const bool chinese = platform::LanguageInForce() == Language::SimplifiedChinese;
+    m_client.setFixedSize(chinese ? dlu.Size(339, 267) : dlu.Size(335, 274));
+
+    m_keypadFrame.setGeometry(dlu.Rect(6, 27, 323, 240));
+    m_layerGroup.setTitle(platform::ResourceText(kDialog, IDC_LAYER_GROUP));
+    m_layerGroup.setGeometry(dlu.Rect(18, 32, 66, 32));
+    // The height is the drop-down's; the closed box is one line high.
+    const QRect selector = dlu.Rect(26, 45, 48, 30);
+    m_layerSelector.setGeometry(selector.x(), selector.y(), selector.width(), m_layerSelector.sizeHint().height());
+    m_statusPicture.setGeometry(dlu.Rect(106, 39, 54, 18));
+    m_statusText.setGeometry(dlu.Rect(163, 44, 55, 8));
+    m_statusText.setTextFormat(Qt::PlainText);
+
+    for (int k = 0; k < KeyCount; ++k) {
+        const KeyPlace& place = kKeyPlaces[static_cast<std::size_t>(k)];
+        const int width = kKeyWidth + (place.columns - 1) * kGridStepX;
+        const int height = kKeyHeight + (place.rows - 1) * kGridStepY;
+        KeyButton(k).setGeometry(
+            dlu.Rect(kGridLeft + place.column * kGridStepX, kGridTop + place.row * kGridStepY, width, height));
+    }
+
+    m_description.setGeometry(dlu.Rect(11, 221, 311, 44));
+    m_description.setReadOnly(true);
+    m_description.setFrameShape(QFrame::Box);
+    m_description.setLineWrapMode(QPlainTextEdit::NoWrap);
+    m_description.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_description.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+QAction* CZirelUnpDlg::AddMenuCommand(QMenu& menu, int commandId)
+{
+    // The text after the tab only shows a shortcut: no shortcut is set, as
+    // several of them would write to the keypad or drop edits unasked.
+    QAction* action = menu.addAction(platform::ResourceText(kMainMenu, commandId));
+    action->setData(commandId);
+    return action;
+}
+
+void CZirelUnpDlg::CreateMenuBar()
+{
+    const auto connectTo = [this](QAction* action, void (CZirelUnpDlg::*handler)()) {
+        connect(action, &QAction::triggered, this, handler);
+    };
+
+    QMenu* file = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kFileMenu));
+    connectTo(AddMenuCommand(*file, ID_FILE_NEW), &CZirelUnpDlg::OnNew);
+    static_cast<void>(AddMenuCommand(*file, ID_FILE_OPEN));
+    file->addSeparator();
+    static_cast<void>(AddMenuCommand(*file, ID_FILE_SAVE));
+    file->addSeparator();
+    connectTo(AddMenuCommand(*file, ID_QUIT), &CZirelUnpDlg::OnQuit);
+
+    QMenu* setting = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kSettingMenu));
+    static_cast<void>(AddMenuCommand(*setting, ID_READ_KEYBOARD));
+    static_cast<void>(AddMenuCommand(*setting, ID_WRITE_KEYBOARD));
+    setting->addSeparator();
+    // No screen edits the card tracks.
+    AddMenuCommand(*setting, ID_CARD_SETTING)->setEnabled(false);
+    setting->addSeparator();
+    static_cast<void>(AddMenuCommand(*setting, ID_KEY_PROPERTY));
+    setting->addSeparator();
+    connectTo(AddMenuCommand(*setting, ID_CLEAR_ALL_SETTING), &CZirelUnpDlg::OnClearAll);
+
+    QMenu* language = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kLanguageMenu));
+    connectTo(AddMenuCommand(*language, ID_LANGUAGE_CHINESE), &CZirelUnpDlg::OnLanguageChinese);
+    connectTo(AddMenuCommand(*language, ID_LANGUAGE_ENGLISH), &CZirelUnpDlg::OnLanguageEnglish);
+
+    QMenu* help = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kHelpMenu));
+    connectTo(AddMenuCommand(*help, ID_USER_MANUAL), &CZirelUnpDlg::OnUserManual);
+    help->addSeparator();
+    connectTo(AddMenuCommand(*help, ID_ABOUT), &CZirelUnpDlg::OnAbout);
+}
+
+void CZirelUnpDlg::CreateToolBar()
+{
+    m_wndToolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_wndToolBar.setIconSize(kToolBarImageSize);
+    m_wndToolBar.setMovable(false);
+    m_wndToolBar.setFloatable(false);
+
+    for (int i = 0; i < kToolBarButtons; ++i) {
+        const int commandId = kToolBarFirstCommand + i;
+        QAction* action = m_wndToolBar.addAction(BitmapIconLeavingOut(kToolBarFirstBitmap + i, Qt::white),
+                                                 platform::LoadString(IDS_TOOLBAR_FIRST + i));
+        action->setData(commandId);
+        action->setToolTip(ToolTipText(commandId));
+        if (QWidget* button = m_wndToolBar.widgetForAction(action))
+            button->setFixedSize(kToolBarButtonSize);
+        switch (commandId) {
+        case ID_FILE_NEW: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnNew); break;
+        case ID_USER_MANUAL: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnUserManual); break;
+        case ID_QUIT: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnQuit); break;
+        default:
+            // Card can be pressed and does nothing.
+            break;
+        }
+    }
+    m_wndToolBar.setGeometry(0, 0, m_client.width(), m_wndToolBar.sizeHint().height());
+    m_wndToolBar.raise();
+    m_wndToolBar.show();
+}
+
+void CZirelUnpDlg::OnInitDialog()
+{
+    CreateToolBar();
+
+    for (int layer = 0; layer < LayerCount; ++layer)
+        m_layerSelector.addItem(platform::LoadString(IDS_LAYER_FIRST + layer));
+    m_layerSelector.setCurrentIndex(0);
+    // activated: the user's choice only, as the programmatic return to
+    // layer 1 after New redraws the faces itself.
+    connect(&m_layerSelector, &QComboBox::activated, this, [this] { OnLayerChange(); });
+
+    for (int k = 0; k < KeyCount; ++k) {
+        CButtonCtrl& key = KeyButton(k);
+        key.Attach(this, IDC_KEY_FIRST + k);
+        key.setAutoDefault(false);
+        key.resize(key.sizeHint());
+        connect(&key, &QPushButton::clicked, this, [this, k] { OnKeyButton(IDC_KEY_FIRST + k); });
+    }
+
+    m_statusText.setText(platform::LoadString(IDS_OFFLINE));
+    m_statusText.raise();
+    m_statusPicture.SetPicture(kOfflinePicture, kTransparent);
+
+    // Escape and Enter never reach a control of this window.
+    qApp->installEventFilter(this);
+
+    m_bDeviceOnline = 0;
+    static_cast<void>(m_link.Open(this));  // always true
+}
+
+bool CZirelUnpDlg::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* widget = static_cast<QWidget*>(watched);
+        if (widget == this || isAncestorOf(widget)) {
+            const int key = static_cast<QKeyEvent*>(event)->key();
+            if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
+                return true;
+        }
+    }
+    return MessageWindowBase::eventFilter(watched, event);
+}
+
+void CZirelUnpDlg::closeEvent(QCloseEvent* event)
+{
+    if (m_bRestartOnClose == 1)
+        RestartProgram();
+    MessageWindowBase::closeEvent(event);
+}
+
+void CZirelUnpDlg::RestartProgram()
+{
+    // The program closes whether or not the new instance started.
+    static_cast<void>(platform::StartProgramAgain());
+}
+
+QString CZirelUnpDlg::SequenceText(int k, int layer, const char* separator) const
+{
+    const CodeSequence& sequence =
+        m_app.m_config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)];
+    return QString::fromStdString(JoinSequenceNames(m_app.m_keyNames, sequence.Codes(), separator));
+}
+
+void CZirelUnpDlg::RefreshKeyFace(int k)
+{
+    const std::int32_t layerSwitch = m_app.m_config.keys[static_cast<std::size_t>(k)].layerSwitch;
+    KeyButton(k).setText(layerSwitch != 0 ? platform::LoadString(IDS_SWITCH_FACE_BASE + layerSwitch)
+                                          : SequenceText(k, m_app.m_config.currentLayer, "\r\n"));
+}
+
+void CZirelUnpDlg::ShowKeyDescription(int k, bool on)
+{
+    if (!on) {
+        m_description.setPlainText(QString());
+        return;
+    }
+    const KeyRecord& key = m_app.m_config.keys[static_cast<std::size_t>(k)];
+    if (key.layerSwitch != 0) {
+        m_description.setPlainText(platform::LoadString(IDS_SWITCH_FACE_BASE + key.layerSwitch) + QStringLiteral(" (")
+                                   + platform::LoadString(IDS_LAYER_FIRST - 1 + key.layerSwitch) + QStringLiteral(")"));
+        return;
+    }
+
+    QString text;
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        if (key.layers[static_cast<std::size_t>(layer)].count == 0)
+            continue;
+        text += platform::LoadString(IDS_LAYER_FIRST + layer) + QStringLiteral(": ") + SequenceText(k, layer, " + ")
+            + QStringLiteral("\r\n");
+    }
+    const int textWidth = QFontMetrics(m_description.font()).horizontalAdvance(text);
+    m_description.setPlainText(CutDescription(text, textWidth, m_description.width()));
+}
+
+void CZirelUnpDlg::SelectFirstLayer() { m_layerSelector.setCurrentIndex(0); }
+
+void CZirelUnpDlg::OnNew()
+{
+    const KeySet shown = ResetKeys(m_app.m_config);
+    SelectFirstLayer();
+    for (int k : shown)
+        RefreshKeyFace(k);
+}
+
+void CZirelUnpDlg::OnClearAll()
+{
+    CMsgBox box;
+    box.SetMessage(platform::LoadString(IDS_CLEAR_ALL_TITLE), platform::LoadString(IDS_CLEAR_ALL_QUESTION),
+                   MSGBOX_ICON_QUESTION | MSGBOX_YESNO);
+    if (box.DoModal() != IDYES)
+        return;
+    const KeySet shown = ResetAll(m_app.m_config);
+    SelectFirstLayer();
+    for (int k : shown)
+        RefreshKeyFace(k);
+}
+
+void CZirelUnpDlg::OnLayerChange()
+{
+    KeyboardConfig& config = m_app.m_config;
+    const int newLayer = m_layerSelector.currentIndex();
+    if (newLayer < 0 || newLayer >= LayerCount)
+        return;
+    const int oldLayer = config.currentLayer;
+    config.currentLayer = newLayer;
+    for (int k = 0; k < KeyCount; ++k) {
+        const KeyRecord& key = config.keys[static_cast<std::size_t>(k)];
+        if (key.layerSwitch != 0)
+            continue;  // a switch key's face does not depend on the layer
+        const auto before = key.layers[static_cast<std::size_t>(oldLayer)].Codes();
+        const auto after = key.layers[static_cast<std::size_t>(newLayer)].Codes();
+        if (!std::ranges::equal(before, after))
+            RefreshKeyFace(k);
+    }
+}
+
+void CZirelUnpDlg::OnKeyButton(int controlId)
+{
+    m_app.m_config.currentKey = controlId - IDC_KEY_FIRST;
+    // The key set board is not built yet; the face is redrawn as after it.
+    RefreshKeyFace(m_app.m_config.currentKey);
+}
+
+void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
+{
+    if (!IsKeyControl(wParam))
+        return;
+    m_app.m_config.currentKey = static_cast<int>(wParam) - IDC_KEY_FIRST;
+
+    QMenu menu(this);
+    const auto add = [](QMenu& into, int commandId) {
+        into.addAction(platform::ResourceText(kKeyMenu, commandId))->setData(commandId);
+    };
+    add(menu, ID_KEY_CLEAR_LAYER);
+    add(menu, ID_KEY_CLEAR_ALL);
+    QMenu* switchMenu = menu.addMenu(platform::ResourceText(kKeyMenu, kSwitchLayerMenu));
+    for (int n = 0; n < LayerCount; ++n)
+        add(*switchMenu, ID_KEY_SWITCH_LAYER1 + n);
+
+    if (const QAction* chosen = menu.exec(QCursor::pos()))
+        OnKeyMenu(chosen->data().toInt());
+}
+
+void CZirelUnpDlg::OnKeyMenu(int commandId)
+{
+    KeyboardConfig& config = m_app.m_config;
+    const int k = config.currentKey;
+    switch (commandId) {
+    case ID_KEY_CLEAR_LAYER: ClearLayer(config, k); break;
+    case ID_KEY_CLEAR_ALL: ClearKey(config, k); break;
+    case ID_KEY_SWITCH_LAYER1:
+    case ID_KEY_SWITCH_LAYER1 + 1:
+    case ID_KEY_SWITCH_LAYER1 + 2: SetLayerSwitch(config, k, commandId - ID_KEY_CLEAR_ALL); break;
+    default: return;
+    }
+    RefreshKeyFace(k);
+}
+
+void CZirelUnpDlg::OnKeyHover(WPARAM wParam, LPARAM)
+{
+    if (IsKeyControl(wParam))
+        ShowKeyDescription(static_cast<int>(wParam) - IDC_KEY_FIRST, true);
+}
+
+void CZirelUnpDlg::OnKeyLeave(WPARAM wParam, LPARAM)
+{
+    if (IsKeyControl(wParam))
+        ShowKeyDescription(static_cast<int>(wParam) - IDC_KEY_FIRST, false);
+}
+
+void CZirelUnpDlg::OnUserManual()
+{
+    // A missing manual is the desktop's to report, not the program's.
+    static_cast<void>(platform::OpenDocumentBesideProgram(platform::LoadString(IDS_MANUAL_FILE)));
+}
+
+void CZirelUnpDlg::OnAbout()
+{
+    CAboutDlg about(this);
+    static_cast<void>(about.DoModal());
+}
+
+void CZirelUnpDlg::OnQuit()
+{
+    m_bRestartOnClose = 0;
+    post(platform::WM_CLOSE, 0, 0);
+}
+
+void CZirelUnpDlg::OnLanguageChinese() { SwitchLanguage(true); }
+
+void CZirelUnpDlg::OnLanguageEnglish() { SwitchLanguage(false); }
+
+void CZirelUnpDlg::SwitchLanguage(bool toChinese)
+{
+    // The language in force is known by the text of the New button.
+    const bool runsInEnglish = platform::LoadString(IDS_TOOLBAR_FIRST).compare(u"New", Qt::CaseInsensitive) == 0;
+    if (runsInEnglish != toChinese)
+        return;
+
+    const QString folder = platform::DataFolder();
+    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+        return;  // no folder to keep the choice in: nothing to restart for
+
+    const std::filesystem::path file = std::filesystem::path(folder.toStdU16String()) / "Language.ini";
+    if (!platform::WriteLanguageFile(file, toChinese ? Language::SimplifiedChinese : Language::English)) {
+        CMsgBox box;
+        box.SetMessage(platform::LoadString(IDS_WORK_FAILED), platform::LoadString(IDS_CREATE_FILE_FAILED),
+                       MSGBOX_ICON_ERROR | MSGBOX_OK);
+        static_cast<void>(box.DoModal());
+        return;
+    }
+    m_bRestartOnClose = 1;
+    post(platform::WM_CLOSE, 0, 0);
+}
+
+void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
+{
+    if (m_bDeviceOnline == 1)
+        return;
+    m_bDeviceOnline = 1;
+    m_statusPicture.SetPicture(kOnlinePicture, kTransparent);
+    m_statusText.setText(platform::LoadString(IDS_ONLINE));
+}
+
+void CZirelUnpDlg::OnLinkOffline(WPARAM, LPARAM)
+{
+    if (m_bDeviceOnline == 0)
+        return;
+    m_bDeviceOnline = 0;
+    m_statusPicture.SetPicture(kOfflinePicture, kTransparent);
+    m_statusText.setText(platform::LoadString(IDS_OFFLINE));
+}
+
+}  // namespace velno

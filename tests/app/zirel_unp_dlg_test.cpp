@@ -1,0 +1,610 @@
+// The main window, driven offscreen: key faces and descriptions from the
+// configuration, the commands that change it, the USB status from a virtual
+// keypad, and the language commands with the restart.
+#include "msg_box.h"
+#include "resources.h"
+#include "zirel_unp_app.h"
+#include "zirel_unp_dlg.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+using namespace velno;
+
+namespace {
+
+constexpr KeyCode kF1 = 1;
+constexpr KeyCode kA = 42;
+constexpr KeyCode kB = 59;
+constexpr KeyCode kC = 57;
+constexpr KeyCode kLShift = 54;
+constexpr KeyCode kNumPlus = 105;  // "n_+"
+
+// The window with its restart observed instead of carried out.
+class TestDlg : public CZirelUnpDlg {
+public:
+    using CZirelUnpDlg::CZirelUnpDlg;
+    int restarts = 0;
+
+protected:
+    void RestartProgram() override { ++restarts; }
+};
+
+void SetCodes(KeyboardConfig& config, int k, int layer, std::vector<KeyCode> codes)
+{
+    AssignCodes(config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)], codes);
+}
+
+// A box that came up during a call, as it looked, and how it was ended.
+struct SeenBox {
+    QString title;
+    QString text;
+};
+
+// Ends the next CMsgBox by pressing the button with `buttonText`, noting
+// what it showed; a box that never comes leaves `seen` empty.
+void AnswerNextBox(const QString& buttonText, std::optional<SeenBox>& seen)
+{
+    QTimer::singleShot(0, [buttonText, &seen] {
+        auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
+        if (box == nullptr)
+            return;
+        QString text;
+        for (const QLabel* label : box->findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                text = label->text();
+        seen = SeenBox{box->windowTitle(), text};
+        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+            if (button->text() == buttonText) {
+                button->click();
+                return;
+            }
+        }
+        box->done(-1);
+    });
+}
+
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+class ZirelUnpDlgTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void newClearsKeysAndReturnsToLayer1();
+    void clearAll_data();
+    void clearAll();
+    void layerChangeRedrawsOnlyChangedKeys();
+    void keyMenu_data();
+    void keyMenu();
+    void rightClickOffersTheKeyMenu();
+    void description_data();
+    void description();
+    void cutDescription_data();
+    void cutDescription();
+    void tooWideDescriptionIsCutInTheWindow();
+    void statusFollowsTheKeypad();
+    void escapeEnterAndShortcutsDoNothing();
+    void toolBarAndMenus();
+    void languageCommand_data();
+    void languageCommand();
+    void languageFileThatCannotBeWritten();
+    void dataFolderThatCannotBeMade();
+
+private:
+    [[nodiscard]] TestDlg& Window();
+    [[nodiscard]] QString DataFolderPath() const { return m_home->path() + QStringLiteral("/VelnoU"); }
+
+    std::unique_ptr<QTemporaryDir> m_home;
+    QString m_keypadFile;
+    CZirelUnpApp m_app;
+    std::unique_ptr<TestDlg> m_dlg;
+};
+
+void ZirelUnpDlgTest::initTestCase()
+{
+    // Every window of this test sees the virtual keypad, unplugged until a
+    // test creates its state file, never a real one.
+    m_home = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_home->isValid());
+    m_keypadFile = m_home->filePath(QStringLiteral("keypad.state"));
+    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_keypadFile));
+}
+
+void ZirelUnpDlgTest::init()
+{
+    platform::SetLanguageInForce(Language::English);
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
+    QDir(DataFolderPath()).removeRecursively();
+    QFile::remove(m_keypadFile);
+
+    InitDefaults(m_app.m_config);
+    m_app.m_keyNames.Load([](int id) -> std::optional<std::string> {
+        const QString text = platform::LoadString(Language::English, id);
+        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
+    });
+}
+
+void ZirelUnpDlgTest::cleanup() { m_dlg.reset(); }
+
+TestDlg& ZirelUnpDlgTest::Window()
+{
+    if (!m_dlg) {
+        m_dlg = std::make_unique<TestDlg>(m_app);
+        m_dlg->show();
+    }
+    return *m_dlg;
+}
+
+void ZirelUnpDlgTest::newClearsKeysAndReturnsToLayer1()
+{
+    TestDlg& dlg = Window();
+    KeyboardConfig& config = m_app.m_config;
+    SetCodes(config, 0, 1, {kA});
+    SetCodes(config, 5, 0, {kB});
+    SetLayerSwitch(config, 7, 2);
+    config.keyProperty.sound = 1;
+    config.tracks[1].enabled = 0;
+    dlg.LayerSelector().setCurrentIndex(1);
+    dlg.OnLayerChange();
+    for (int k : {0, 7})
+        dlg.RefreshKeyFace(k);
+    QCOMPARE(dlg.KeyButton(0).text(), QStringLiteral("a"));
+    QCOMPARE(dlg.KeyButton(7).text(), QStringLiteral("L2"));
+
+    dlg.OnNew();
+
+    QCOMPARE(dlg.LayerSelector().currentIndex(), 0);
+    QCOMPARE(config.currentLayer, 0);
+    for (int k = 0; k < KeyCount; ++k)
+        QVERIFY2(dlg.KeyButton(k).text().isEmpty(), qPrintable(QString::number(k)));
+    QCOMPARE(config.keys[5].layers[0].count, 0);
+    QCOMPARE(config.keyProperty.sound, 1);
+    QCOMPARE(config.tracks[1].enabled, 0);
+}
+
+void ZirelUnpDlgTest::clearAll_data()
+{
+    QTest::addColumn<QString>("answer");
+    QTest::addColumn<bool>("cleared");
+    QTest::newRow("Yes") << QStringLiteral("&Yes") << true;
+    QTest::newRow("No") << QStringLiteral("&No") << false;
+}
+
+void ZirelUnpDlgTest::clearAll()
+{
+    QFETCH(QString, answer);
+    QFETCH(bool, cleared);
+    TestDlg& dlg = Window();
+    KeyboardConfig& config = m_app.m_config;
+    SetCodes(config, 3, 0, {kA});
+    SetCodes(config, 3, 2, {kB});
+    config.keyProperty.repeat = 1;
+    config.tracks[0].enabled = 0;
+    dlg.LayerSelector().setCurrentIndex(2);
+    dlg.OnLayerChange();
+    QCOMPARE(dlg.KeyButton(3).text(), QStringLiteral("b"));
+
+    std::optional<SeenBox> seen;
+    AnswerNextBox(answer, seen);
+    dlg.OnClearAll();
+
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->title, QStringLiteral("All Clear"));
+    QCOMPARE(seen->text, QStringLiteral("Are you sure to clear the all settings ?"));
+    if (cleared) {
+        QCOMPARE(dlg.LayerSelector().currentIndex(), 0);
+        QCOMPARE(config.currentLayer, 0);
+        QCOMPARE(dlg.KeyButton(3).text(), QString());
+        QCOMPARE(config.keys[3].layers[0].count, 0);
+        QCOMPARE(config.keyProperty.repeat, 0);
+        QCOMPARE(config.tracks[0].enabled, DefaultCardTrack().enabled);
+    } else {
+        QCOMPARE(dlg.LayerSelector().currentIndex(), 2);
+        QCOMPARE(config.currentLayer, 2);
+        QCOMPARE(dlg.KeyButton(3).text(), QStringLiteral("b"));
+        QCOMPARE(config.keys[3].layers[0].count, 1);
+        QCOMPARE(config.keyProperty.repeat, 1);
+        QCOMPARE(config.tracks[0].enabled, 0);
+    }
+}
+
+void ZirelUnpDlgTest::layerChangeRedrawsOnlyChangedKeys()
+{
+    TestDlg& dlg = Window();
+    KeyboardConfig& config = m_app.m_config;
+    SetCodes(config, 0, 0, {kLShift, kA});  // empty on layer 2
+    SetCodes(config, 1, 0, {kA});
+    SetCodes(config, 1, 1, {kB});
+    SetCodes(config, 2, 0, {kA});  // the same on both layers
+    SetCodes(config, 2, 1, {kA});
+    SetCodes(config, 3, 0, {kA, kB});  // same first code, other count
+    SetCodes(config, 3, 1, {kA});
+    SetCodes(config, 4, 0, {kA, kB});  // codes past the count mean nothing
+    SetCodes(config, 4, 1, {kA, kC});
+    config.keys[4].layers[0].count = 1;
+    config.keys[4].layers[1].count = 1;
+    SetCodes(config, 5, 1, {kC});
+    config.keys[5].layerSwitch = 3;  // a switch with codes beside it
+    for (int k = 0; k < KeyCount; ++k)
+        dlg.RefreshKeyFace(k);
+    QCOMPARE(dlg.KeyButton(0).text(), QStringLiteral("LShift\r\nA"));
+    QCOMPARE(dlg.KeyButton(5).text(), QStringLiteral("L3"));
+
+    // A face that is not redrawn keeps whatever it shows.
+    for (int k = 0; k < KeyCount; ++k)
+        dlg.KeyButton(k).setText(QStringLiteral("untouched"));
+    dlg.LayerSelector().setCurrentIndex(1);
+    dlg.OnLayerChange();
+
+    QCOMPARE(config.currentLayer, 1);
+    QCOMPARE(dlg.KeyButton(0).text(), QString());
+    QCOMPARE(dlg.KeyButton(1).text(), QStringLiteral("b"));
+    QCOMPARE(dlg.KeyButton(2).text(), QStringLiteral("untouched"));
+    QCOMPARE(dlg.KeyButton(3).text(), QStringLiteral("a"));
+    QCOMPARE(dlg.KeyButton(4).text(), QStringLiteral("untouched"));
+    QCOMPARE(dlg.KeyButton(5).text(), QStringLiteral("untouched"));
+    QCOMPARE(dlg.KeyButton(6).text(), QStringLiteral("untouched"));
+}
+
+void ZirelUnpDlgTest::keyMenu_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("switchBefore");
+    QTest::addColumn<QString>("faceLayer1");
+    QTest::addColumn<QString>("faceLayer2");
+    QTest::addColumn<QString>("hover");
+
+    // The key holds a on layer 1 and b on layer 2; layer 1 is shown.
+    QTest::newRow("Clear Layer") << ID_KEY_CLEAR_LAYER << 0 << QString() << QStringLiteral("b")
+                                 << QStringLiteral("Layer 2: b\r\n");
+    QTest::newRow("Clear Layer on a switch key")
+        << ID_KEY_CLEAR_LAYER << 2 << QString() << QStringLiteral("b") << QStringLiteral("Layer 2: b\r\n");
+    QTest::newRow("Clear All") << ID_KEY_CLEAR_ALL << 0 << QString() << QString() << QString();
+    QTest::newRow("Layer 1") << ID_KEY_SWITCH_LAYER1 << 0 << QStringLiteral("L1") << QStringLiteral("L1")
+                             << QStringLiteral("L1 (Layer 1)");
+    QTest::newRow("Layer 3") << ID_KEY_SWITCH_LAYER1 + 2 << 0 << QStringLiteral("L3") << QStringLiteral("L3")
+                             << QStringLiteral("L3 (Layer 3)");
+    QTest::newRow("Layer 2 over Layer 3") << ID_KEY_SWITCH_LAYER1 + 1 << 3 << QStringLiteral("L2")
+                                          << QStringLiteral("L2") << QStringLiteral("L2 (Layer 2)");
+}
+
+void ZirelUnpDlgTest::keyMenu()
+{
+    QFETCH(int, command);
+    QFETCH(int, switchBefore);
+    QFETCH(QString, faceLayer1);
+    QFETCH(QString, faceLayer2);
+    QFETCH(QString, hover);
+    TestDlg& dlg = Window();
+    KeyboardConfig& config = m_app.m_config;
+    constexpr int k = 9;
+    SetCodes(config, k, 0, {kA});
+    SetCodes(config, k, 1, {kB});
+    config.keys[k].layerSwitch = switchBefore;
+    config.currentKey = k;
+
+    dlg.OnKeyMenu(command);
+
+    QCOMPARE(dlg.KeyButton(k).text(), faceLayer1);
+    dlg.LayerSelector().setCurrentIndex(1);
+    dlg.OnLayerChange();
+    dlg.RefreshKeyFace(k);
+    QCOMPARE(dlg.KeyButton(k).text(), faceLayer2);
+    dlg.ShowKeyDescription(k, true);
+    QCOMPARE(dlg.Description().toPlainText(), QString(hover).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void ZirelUnpDlgTest::rightClickOffersTheKeyMenu()
+{
+    TestDlg& dlg = Window();
+    constexpr int k = 14;
+    SetCodes(m_app.m_config, k, 0, {kF1});
+    dlg.RefreshKeyFace(k);
+
+    QStringList offered;
+    QTimer::singleShot(50, [&offered] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr)
+            return;
+        for (QAction* action : menu->actions())
+            offered << action->text();
+        for (QAction* action : menu->actions()) {
+            if (action->data().toInt() == ID_KEY_CLEAR_ALL)
+                menu->setActiveAction(action);
+        }
+        QTest::keyClick(menu, Qt::Key_Return);
+    });
+    dlg.post(WM_KEYBUTTON_RCLICK, CZirelUnpDlg::IDC_KEY_FIRST + k, 0);
+
+    QTRY_COMPARE(
+        offered,
+        (QStringList{QStringLiteral("Clear Layer"), QStringLiteral("Clear All"), QStringLiteral("Set As Layer Key")}));
+    QTRY_COMPARE(dlg.KeyButton(k).text(), QString());
+    QCOMPARE(m_app.m_config.currentKey, k);
+    QCOMPARE(m_app.m_config.keys[k].layers[0].count, 0);
+}
+
+void ZirelUnpDlgTest::description_data()
+{
+    QTest::addColumn<std::vector<KeyCode>>("layer1");
+    QTest::addColumn<std::vector<KeyCode>>("layer2");
+    QTest::addColumn<std::vector<KeyCode>>("layer3");
+    QTest::addColumn<QString>("expected");
+
+    QTest::newRow("layers 1 and 3") << std::vector<KeyCode>{kLShift, kA} << std::vector<KeyCode>{}
+                                    << std::vector<KeyCode>{kF1}
+                                    << QStringLiteral("Layer 1: LShift + A\nLayer 3: F1\n");
+    QTest::newRow("layer 3 only") << std::vector<KeyCode>{} << std::vector<KeyCode>{} << std::vector<KeyCode>{kF1}
+                                  << QStringLiteral("Layer 3: F1\n");
+    QTest::newRow("a fresh tracker per layer")
+        << std::vector<KeyCode>{kLShift} << std::vector<KeyCode>{kA, kLShift, kB} << std::vector<KeyCode>{}
+        << QStringLiteral("Layer 1: LShift\nLayer 2: a + LShift + B\n");
+    QTest::newRow("no codes") << std::vector<KeyCode>{} << std::vector<KeyCode>{} << std::vector<KeyCode>{}
+                              << QString();
+}
+
+void ZirelUnpDlgTest::description()
+{
+    QFETCH(std::vector<KeyCode>, layer1);
+    QFETCH(std::vector<KeyCode>, layer2);
+    QFETCH(std::vector<KeyCode>, layer3);
+    QFETCH(QString, expected);
+    TestDlg& dlg = Window();
+    constexpr int k = 20;
+    SetCodes(m_app.m_config, k, 0, layer1);
+    SetCodes(m_app.m_config, k, 1, layer2);
+    SetCodes(m_app.m_config, k, 2, layer3);
+    dlg.Description().setPlainText(QStringLiteral("stale"));
+
+    // Through the window's messages, as the key button posts them.
+    dlg.post(WM_KEYBUTTON_HOVER, CZirelUnpDlg::IDC_KEY_FIRST + k, 0);
+    QTRY_COMPARE(dlg.Description().toPlainText(), expected);
+    dlg.Description().setPlainText(QStringLiteral("stale"));
+    dlg.post(WM_KEYBUTTON_LEAVE, CZirelUnpDlg::IDC_KEY_FIRST + k, 0);
+    QTRY_COMPARE(dlg.Description().toPlainText(), QString());
+}
+
+void ZirelUnpDlgTest::cutDescription_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("textWidth");
+    QTest::addColumn<int>("boxWidth");
+    QTest::addColumn<QString>("expected");
+
+    // With 10 pixels a character, a box of (n + 10) * 10 pixels keeps n
+    // characters before the cut.
+    const QString names = QStringLiteral("Layer 1: A + n_+ + B + C + D + E + F\r\n");
+    const int wide = int(names.size()) * 10;
+    QTest::newRow("fits exactly") << names << 300 << 300 << names;
+    QTest::newRow("last + is a name's") << names << wide << 270 << QStringLiteral("Layer 1: A + n_+ ...");
+    QTest::newRow("last + is a separator") << names << wide << 290 << QStringLiteral("Layer 1: A + n_+ + ...");
+    QTest::newRow("+ is the last character kept") << names << wide << 220 << QStringLiteral("Layer 1: A + ...");
+    QTest::newRow("no + before the cut") << names << wide << 210 << QStringLiteral(" ...");
+    QTest::newRow("nothing kept") << names << wide << 50 << QStringLiteral(" ...");
+    QTest::newRow("no + at all") << QStringLiteral("Layer 1: F1\r\nLayer 2: F2\r\nLayer 3: F3\r\n") << 1000 << 400
+                                 << QStringLiteral(" ...");
+    // Counted in UTF-16 units: 26 of them, 11 kept.
+    QTest::newRow("Chinese layer name") << QStringLiteral("第一层: a + n_+ + b + c + d\r\n") << 260 << 210
+                                        << QStringLiteral("第一层: a + ...");
+}
+
+void ZirelUnpDlgTest::cutDescription()
+{
+    QFETCH(QString, text);
+    QFETCH(int, textWidth);
+    QFETCH(int, boxWidth);
+    QFETCH(QString, expected);
+    QCOMPARE(CutDescription(text, textWidth, boxWidth), expected);
+}
+
+void ZirelUnpDlgTest::tooWideDescriptionIsCutInTheWindow()
+{
+    TestDlg& dlg = Window();
+    constexpr int k = 18;
+    SetCodes(m_app.m_config, k, 0, std::vector<KeyCode>(MaxKeyCodes, kNumPlus));
+    const QString full = QStringLiteral("Layer 1: ")
+        + QStringList(QList<QString>(MaxKeyCodes, QStringLiteral("n_+"))).join(QStringLiteral(" + "));
+
+    dlg.ShowKeyDescription(k, true);
+
+    const QString shown = dlg.Description().toPlainText();
+    QVERIFY2(shown.endsWith(QStringLiteral("+ ...")), qPrintable(shown));
+    const QString kept = shown.chopped(4);
+    QVERIFY(kept.size() > 9);
+    QVERIFY(full.startsWith(kept));
+    // The box shows the whole estimate at most.
+    QVERIFY(QFontMetrics(dlg.Description().font()).horizontalAdvance(shown) <= dlg.Description().width());
+}
+
+void ZirelUnpDlgTest::statusFollowsTheKeypad()
+{
+    TestDlg& dlg = Window();
+    QCOMPARE(dlg.StatusText().text(), QStringLiteral("USB Off-Line"));
+    QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
+    QCOMPARE(dlg.m_bDeviceOnline, 0);
+
+    {
+        QFile plug(m_keypadFile);
+        QVERIFY(plug.open(QIODevice::WriteOnly));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB On-Line"), 5000);
+    QCOMPARE(dlg.StatusPicture().BitmapId(), 164);
+    QCOMPARE(dlg.m_bDeviceOnline, 1);
+
+    QVERIFY(QFile::remove(m_keypadFile));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB Off-Line"), 5000);
+    QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
+    QCOMPARE(dlg.m_bDeviceOnline, 0);
+}
+
+void ZirelUnpDlgTest::escapeEnterAndShortcutsDoNothing()
+{
+    TestDlg& dlg = Window();
+    SetCodes(m_app.m_config, 2, 0, {kA});
+    dlg.RefreshKeyFace(2);
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    QSignalSpy clicks(&dlg.KeyButton(2), &QPushButton::clicked);
+    dlg.KeyButton(2).setFocus();
+
+    QTest::keyClick(&dlg.KeyButton(2), Qt::Key_Return);
+    QTest::keyClick(&dlg.KeyButton(2), Qt::Key_Enter);
+    QTest::keyClick(&dlg.KeyButton(2), Qt::Key_Escape);
+    QTest::keyClick(&dlg, Qt::Key_Escape);
+    // The Ctrl+ texts of the menus are labels: Ctrl+N would be New.
+    QTest::keyClick(&dlg, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(&dlg, Qt::Key_Q, Qt::ControlModifier);
+    QTest::qWait(50);
+
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(clicks.count(), 0);
+    QCOMPARE(dlg.KeyButton(2).text(), QStringLiteral("a"));
+}
+
+void ZirelUnpDlgTest::toolBarAndMenus()
+{
+    TestDlg& dlg = Window();
+    const QList<QAction*> buttons = dlg.ToolBar().actions();
+    QCOMPARE(buttons.size(), 8);
+    QCOMPARE(dlg.ToolBar().toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    const QStringList texts{"New", "Open", "Save", "Write", "Read", "Card", "Help", "Quit"};
+    const QStringList tips{"Create New Config",  "Open Config File",      "Save Config File", "Write to keyboard",
+                           "Read from keyboard", "Magnetic card setting", "User manual",      "Quit"};
+    for (int i = 0; i < 8; ++i) {
+        QCOMPARE(buttons[i]->data().toInt(), ID_FILE_NEW + i);
+        QCOMPARE(buttons[i]->text(), texts[i]);
+        QCOMPARE(buttons[i]->toolTip(), tips[i]);
+        QVERIFY(buttons[i]->isEnabled());
+    }
+
+    // Card on the tool bar can be pressed and changes nothing.
+    SetCodes(m_app.m_config, 6, 0, {kB});
+    dlg.RefreshKeyFace(6);
+    buttons[5]->trigger();
+    QTest::qWait(20);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.KeyButton(6).text(), QStringLiteral("b"));
+
+    QStringList menus;
+    for (QAction* menu : dlg.MenuBar().actions())
+        menus << menu->text();
+    QCOMPARE(menus, (QStringList{"&File", "&Setting", "&Language", "&Help"}));
+    for (QAction* menu : dlg.MenuBar().actions()) {
+        for (QAction* item : menu->menu()->actions()) {
+            QVERIFY(item->shortcut().isEmpty());
+            QCOMPARE(item->isEnabled(), item->data().toInt() != ID_CARD_SETTING);
+        }
+    }
+    const QList<QAction*> setting = dlg.MenuBar().actions()[1]->menu()->actions();
+    QCOMPARE(setting[0]->text(), QStringLiteral("Read Keyboard\tCtrl+R "));
+    QCOMPARE(setting[3]->text(), QStringLiteral("Card Setting\tCtrl+M"));
+}
+
+void ZirelUnpDlgTest::languageCommand_data()
+{
+    QTest::addColumn<Language>("inForce");
+    QTest::addColumn<bool>("toChinese");
+    QTest::addColumn<QByteArray>("written");  // empty: the command does nothing
+
+    QTest::newRow("English to Chinese") << Language::English << true << QByteArray("\x04\x08\x00\x00", 4);
+    QTest::newRow("English to English") << Language::English << false << QByteArray();
+    QTest::newRow("Chinese to English") << Language::SimplifiedChinese << false << QByteArray("\x09\x04\x00\x00", 4);
+    QTest::newRow("Chinese to Chinese") << Language::SimplifiedChinese << true << QByteArray();
+}
+
+void ZirelUnpDlgTest::languageCommand()
+{
+    QFETCH(Language, inForce);
+    QFETCH(bool, toChinese);
+    QFETCH(QByteArray, written);
+    platform::SetLanguageInForce(inForce);
+    TestDlg& dlg = Window();
+    const QString file = DataFolderPath() + QStringLiteral("/Language.ini");
+
+    if (toChinese)
+        dlg.OnLanguageChinese();
+    else
+        dlg.OnLanguageEnglish();
+
+    if (written.isEmpty()) {
+        QTest::qWait(50);
+        QVERIFY(!QFile::exists(file));
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(dlg.m_bRestartOnClose, 0);
+        QCOMPARE(dlg.restarts, 0);
+        return;
+    }
+    QCOMPARE(FileBytes(file), written);
+    QCOMPARE(dlg.m_bRestartOnClose, 1);
+    QCOMPARE(dlg.restarts, 0);  // only as the window closes
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.restarts, 1);
+}
+
+void ZirelUnpDlgTest::languageFileThatCannotBeWritten()
+{
+    // A folder where the file should be: the folder exists, the file cannot
+    // be created.
+    QVERIFY(QDir().mkpath(DataFolderPath() + QStringLiteral("/Language.ini")));
+    TestDlg& dlg = Window();
+
+    std::optional<SeenBox> seen;
+    AnswerNextBox(QStringLiteral("Ok"), seen);
+    dlg.OnLanguageChinese();
+
+    QVERIFY(seen.has_value());
+    QCOMPARE(seen->title, QStringLiteral("Work Failed"));
+    QCOMPARE(seen->text, QStringLiteral("Create file failed !"));
+    QTest::qWait(50);
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.m_bRestartOnClose, 0);
+
+    dlg.OnQuit();
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.restarts, 0);
+}
+
+void ZirelUnpDlgTest::dataFolderThatCannotBeMade()
+{
+    // The data folder's parent is missing: one level is all that is made.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->filePath(QStringLiteral("missing/share"))));
+    TestDlg& dlg = Window();
+
+    std::optional<SeenBox> seen;
+    AnswerNextBox(QStringLiteral("Ok"), seen);
+    dlg.OnLanguageChinese();
+    QTest::qWait(50);
+
+    QVERIFY(!seen.has_value());
+    QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("missing"))));
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(dlg.m_bRestartOnClose, 0);
+    dlg.OnQuit();
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.restarts, 0);
+}
+
+QTEST_MAIN(ZirelUnpDlgTest)
+#include "zirel_unp_dlg_test.moc"
