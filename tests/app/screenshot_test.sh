@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Shows the main window on a virtual X server in English and in Chinese, with
+# a virtual keypad plugged in, and keeps a screenshot of each as a test
+# artifact: ARTIFACTS/main_window_en.png and main_window_zh.png.
+# Usage: screenshot_test.sh VELNOU ARTIFACTS
+set -euo pipefail
+program=$1
+artifacts=$2
+mkdir -p "$artifacts"
+work=$(mktemp -d)
+server=
+cleanup() {
+    [[ -n $server ]] && kill "$server" 2>/dev/null || true
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Let the server pick a free display and tell us its number.
+exec 3<> "$work/display"
+Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+server=$!
+for _ in $(seq 100); do
+    [[ -s $work/display ]] && break
+    sleep 0.1
+done
+display=:$(head -n1 "$work/display")
+[[ $display != : ]] || { echo "Xvfb did not start"; cat "$work/xvfb.log"; exit 1; }
+
+shoot() {
+    local language=$1 identifier=$2
+    local data=$work/data-$language
+    mkdir -p "$data/VelnoU"
+    printf "$identifier" >"$data/VelnoU/Language.ini"
+    : >"$work/keypad"
+    DISPLAY=$display XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$work VELNO_VIRTUAL_KEYPAD=$work/keypad \
+        "$program" >"$work/velnou-$language.log" 2>&1 &
+    local velnou=$!
+    local window
+    window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^VelnoU$' | head -n1)
+    # Give the link its first pass, so that the status shows the keypad.
+    sleep 1
+    DISPLAY=$display import -window "$window" "$artifacts/main_window_$language.png"
+    kill "$velnou"
+    wait "$velnou" 2>/dev/null || true
+    local colours
+    colours=$(identify -format '%k' "$artifacts/main_window_$language.png")
+    echo "main_window_$language.png: $(identify -format '%wx%h' "$artifacts/main_window_$language.png"), $colours colours"
+    # A blank or unpainted window has a handful of colours; the real one has
+    # the art, the text and the anti-aliasing.
+    [[ $colours -gt 200 ]] || { echo "the $language window looks unpainted"; exit 1; }
+}
+
+shoot en '\x09\x04\x00\x00'
+shoot zh '\x04\x08\x00\x00'
