@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QHash>
 #include <QImage>
 #include <QPainter>
@@ -11,43 +12,48 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace velno {
 namespace {
 
-QString FindBitmapFile(int id, const QStringList& folders)
+// Every id standing alone in a file's name ("key_face_normal_153.svg" holds
+// 153, but 1153 does not hold 153); the first file by name wins an id, and
+// the folders are taken in order.
+QHash<int, QString> IndexBitmapFiles(const QStringList& folders)
 {
-    // The id stands alone in the name: 153 is not found in 1153 or 1530.
-    const QRegularExpression idInName(QStringLiteral("(?<!\\d)%1(?!\\d)").arg(id));
+    static const QRegularExpression number(QStringLiteral("\\d+"));
+    QHash<int, QString> index;
     for (const QString& folder : folders) {
         const QDir dir(folder);
         const QStringList names = dir.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
         for (const QString& name : names) {
-            if (idInName.match(QFileInfo(name).completeBaseName()).hasMatch())
-                return dir.filePath(name);
+            auto numbers = number.globalMatch(QFileInfo(name).completeBaseName());
+            while (numbers.hasNext()) {
+                const int id = numbers.next().captured().toInt();
+                if (!index.contains(id))
+                    index.insert(id, dir.filePath(name));
+            }
         }
     }
-    return {};
+    return index;
 }
 
 }  // namespace
 
-// The main window asks for the same few faces for each of its 21 keys:
-// look each id up once for as long as the folders stay the same.
+// The main window asks for the same few faces for each of its 21 keys: the
+// folders are indexed once for as long as they stay the same.
 QString BitmapFile(int id)
 {
-    static QStringList searchedFolders;
+    static QStringList indexedFolders;
     static QHash<int, QString> files;
     QStringList folders = QDir::searchPaths(QStringLiteral("bitmaps"));
     folders.append(QStringLiteral(":/images"));
-    if (folders != searchedFolders) {
-        searchedFolders = folders;
-        files.clear();
+    if (folders != indexedFolders || files.isEmpty()) {
+        indexedFolders = folders;
+        files = IndexBitmapFiles(folders);
     }
-    const auto known = files.constFind(id);
-    if (known != files.constEnd())
-        return *known;
-    return *files.insert(id, FindBitmapFile(id, folders));
+    return files.value(id);
 }
 
 QPixmap LoadBitmap(int id, QSize logicalSize, qreal devicePixelRatio)
@@ -67,7 +73,13 @@ QPixmap LoadBitmap(int id, QSize logicalSize, qreal devicePixelRatio)
     if (QPixmapCache::find(cacheKey, &cached))
         return cached;
 
-    QSvgRenderer renderer(file);
+    // One parse per drawing: the faces and tool-bar images are drawn at
+    // several sizes and scales from the same few files.
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> renderers;
+    std::shared_ptr<QSvgRenderer>& parsed = renderers[file];
+    if (!parsed)
+        parsed = std::make_shared<QSvgRenderer>(file);
+    QSvgRenderer& renderer = *parsed;
     if (!renderer.isValid())
         return {};
     if (!logicalSize.isValid())
@@ -115,8 +127,13 @@ QIcon BitmapIcon(int id)
 
 QIcon BitmapIconLeavingOut(int id, const QColor& transparent)
 {
+    // Drawn for the screens there are; an icon scales a drawing up only
+    // where a screen needs more pixels than any of them has.
     QIcon icon;
-    for (const qreal scale : {1.0, 2.0}) {
+    const qreal screenScale = qApp != nullptr ? qApp->devicePixelRatio() : 1.0;
+    for (const qreal scale : {1.0, screenScale}) {
+        if (scale == 1.0 && !icon.isNull())
+            continue;
         const QPixmap bitmap = LeaveOut(LoadBitmap(id, QSize(), scale), transparent);
         if (!bitmap.isNull())
             icon.addPixmap(bitmap);

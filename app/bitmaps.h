@@ -35,7 +35,7 @@ namespace velno {
 [[nodiscard]] QIcon BitmapIcon(int id);
 
 // Bitmap `id` as an icon with the pixels of colour `transparent` left out,
-// drawn for 100 % and 200 % display scale (the tool bar's images).
+// drawn for 100 % and for the display's own scale (the tool bar's images).
 [[nodiscard]] QIcon BitmapIconLeavingOut(int id, const QColor& transparent);
 
 }  // namespace velno

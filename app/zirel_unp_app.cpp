@@ -33,7 +33,7 @@ bool CZirelUnpApp::InitInstance()
 {
     PrepareStart(platform::DataFolder().toStdString(), platform::SystemDefaultLanguage());
     CZirelUnpDlg dialog(*this);
-    dialog.exec();
+    dialog.DoModal();
     return false;
 }
 
