@@ -125,6 +125,30 @@ QIcon BitmapIcon(int id)
     return file.isEmpty() ? QIcon() : QIcon(file);
 }
 
+QIcon ApplicationIcon()
+{
+    // Drawn ahead at fixed sizes: an icon drawn on demand is drawn again
+    // for every size the window system lists, each time a window is shown.
+    static const QIcon icon = [] {
+        constexpr int ApplicationIconId = 128;
+        QIcon drawn;
+        const QString small = QStringLiteral(":/images/app_icon_128_small.svg");
+        QSvgRenderer smallRenderer(small);
+        if (smallRenderer.isValid()) {
+            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            smallRenderer.render(&painter);
+            painter.end();
+            drawn.addPixmap(QPixmap::fromImage(std::move(image)));
+        }
+        for (const int size : {32, 48, 64})
+            drawn.addPixmap(LoadBitmap(ApplicationIconId, QSize(size, size)));
+        return drawn;
+    }();
+    return icon;
+}
+
 QIcon BitmapIconLeavingOut(int id, const QColor& transparent)
 {
     // Drawn for the screens there are; an icon scales a drawing up only

@@ -34,6 +34,10 @@ namespace velno {
 // Bitmap `id` as an icon, drawn afresh at whatever size it is shown.
 [[nodiscard]] QIcon BitmapIcon(int id);
 
+// The program's icon, drawn once at the sizes window frames and task bars
+// ask for (its own small drawing at 16 pixels).
+[[nodiscard]] QIcon ApplicationIcon();
+
 // Bitmap `id` as an icon with the pixels of colour `transparent` left out,
 // drawn for 100 % and for the display's own scale (the tool bar's images).
 [[nodiscard]] QIcon BitmapIconLeavingOut(int id, const QColor& transparent);

@@ -16,8 +16,7 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
-    QIcon icon = velno::BitmapIcon(128);
-    application.setWindowIcon(icon);
+    application.setWindowIcon(velno::ApplicationIcon());
     velno::App().InitInstance();
     return 0;
 }

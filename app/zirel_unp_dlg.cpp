@@ -147,7 +147,7 @@ CZirelUnpDlg::CZirelUnpDlg(CZirelUnpApp& app, QWidget* parent)
 {
     setFont(platform::DialogFont());
     setWindowTitle(platform::ResourceText(kDialog, 0));
-    setWindowIcon(BitmapIcon(kApplicationIcon));
+    setWindowIcon(ApplicationIcon());
 
     for (int k = 0; k < KeyCount; ++k) {
         CButtonCtrl& key = KeyButton(k);

@@ -15,7 +15,7 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
-    application.setWindowIcon(velno::BitmapIcon(128));
+    application.setWindowIcon(velno::ApplicationIcon());
     velno::CZirelUnpApp& app = velno::App();
     app.PrepareStart(velno::platform::DataFolder().toStdString(), velno::platform::SystemDefaultLanguage());
     velno::CZirelUnpDlg dialog(app);
