@@ -1,6 +1,7 @@
 #include "bitmaps.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QHash>
@@ -26,8 +27,11 @@ QHash<int, QString> IndexBitmapFiles(const QStringList& folders)
     QHash<int, QString> index;
     for (const QString& folder : folders) {
         const QDir dir(folder);
-        const QStringList names = dir.entryList({QStringLiteral("*.svg")}, QDir::Files, QDir::Name);
+        const QStringList names =
+            dir.entryList({QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
         for (const QString& name : names) {
+            if (name.contains(QStringLiteral("@2x")))
+                continue;  // the double-size drawing of another file
             auto numbers = number.globalMatch(QFileInfo(name).completeBaseName());
             while (numbers.hasNext()) {
                 const int id = numbers.next().captured().toInt();
@@ -37,6 +41,30 @@ QHash<int, QString> IndexBitmapFiles(const QStringList& folders)
         }
     }
     return index;
+}
+
+// A bitmap drawn ahead when the program was built, at its own size and at
+// twice it ("NAME@2x.png"); other sizes are scaled from the nearer one.
+QPixmap LoadDrawnBitmap(const QString& file, QSize logicalSize, qreal devicePixelRatio, const QString& cacheKey)
+{
+    const QString doubled = file.chopped(4) + QStringLiteral("@2x.png");
+    const bool useDoubled = devicePixelRatio > 1.0 && QFile::exists(doubled);
+    QImage image(useDoubled ? doubled : file);
+    if (image.isNull())
+        return {};
+    const int drawnScale = useDoubled ? 2 : 1;
+    if (!logicalSize.isValid())
+        logicalSize = image.size() / drawnScale;
+    if (logicalSize.isEmpty())
+        return {};
+    const QSize devicePixels(static_cast<int>(std::ceil(logicalSize.width() * devicePixelRatio)),
+                             static_cast<int>(std::ceil(logicalSize.height() * devicePixelRatio)));
+    if (image.size() != devicePixels)
+        image = image.scaled(devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    image.setDevicePixelRatio(devicePixelRatio);
+    const QPixmap bitmap = QPixmap::fromImage(std::move(image));
+    QPixmapCache::insert(cacheKey, bitmap);
+    return bitmap;
 }
 
 }  // namespace
@@ -72,6 +100,9 @@ QPixmap LoadBitmap(int id, QSize logicalSize, qreal devicePixelRatio)
     QPixmap cached;
     if (QPixmapCache::find(cacheKey, &cached))
         return cached;
+
+    if (file.endsWith(QStringLiteral(".png")))
+        return LoadDrawnBitmap(file, logicalSize, devicePixelRatio, cacheKey);
 
     // One parse per drawing: the faces and tool-bar images are drawn at
     // several sizes and scales from the same few files.
@@ -132,18 +163,12 @@ QIcon ApplicationIcon()
     static const QIcon icon = [] {
         constexpr int ApplicationIconId = 128;
         QIcon drawn;
-        const QString small = QStringLiteral(":/images/app_icon_128_small.svg");
-        QSvgRenderer smallRenderer(small);
-        if (smallRenderer.isValid()) {
-            QImage image(16, 16, QImage::Format_ARGB32_Premultiplied);
-            image.fill(Qt::transparent);
-            QPainter painter(&image);
-            smallRenderer.render(&painter);
-            painter.end();
-            drawn.addPixmap(QPixmap::fromImage(std::move(image)));
-        }
-        for (const int size : {32, 48, 64})
-            drawn.addPixmap(LoadBitmap(ApplicationIconId, QSize(size, size)));
+        const QPixmap small(QStringLiteral(":/images/app_icon_128_small.png"));
+        if (!small.isNull())
+            drawn.addPixmap(small);
+        // Larger sizes come from the double-size drawing, at no cost until
+        // something asks for them.
+        drawn.addFile(BitmapFile(ApplicationIconId));
         return drawn;
     }();
     return icon;
