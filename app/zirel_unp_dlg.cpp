@@ -325,7 +325,9 @@ bool CZirelUnpDlg::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* widget = static_cast<QWidget*>(watched);
-        if (widget == this || isAncestorOf(widget)) {
+        // While the keyboard walks the menu bar, Enter opens a menu and
+        // Escape leaves the bar, as in any menu.
+        if (widget != &m_menuBar && (widget == this || isAncestorOf(widget))) {
             const int key = static_cast<QKeyEvent*>(event)->key();
             if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter)
                 return true;
@@ -336,8 +338,11 @@ bool CZirelUnpDlg::eventFilter(QObject* watched, QEvent* event)
 
 void CZirelUnpDlg::closeEvent(QCloseEvent* event)
 {
-    if (m_bRestartOnClose == 1)
+    if (m_bRestartOnClose == 1) {
+        // Once: a window can be asked to close more than once on its way out.
+        m_bRestartOnClose = 0;
         RestartProgram();
+    }
     MessageWindowBase::closeEvent(event);
 }
 

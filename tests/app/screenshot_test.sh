@@ -32,8 +32,9 @@ shoot() {
     mkdir -p "$data/VelnoU"
     printf "$identifier" >"$data/VelnoU/Language.ini"
     : >"$work/keypad"
-    DISPLAY=$display XDG_DATA_HOME=$data XDG_RUNTIME_DIR=$work VELNO_VIRTUAL_KEYPAD=$work/keypad \
-        "$program" >"$work/velnou-$language.log" 2>&1 &
+    # On the virtual X server, whatever platform the caller's tests use.
+    env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_DATA_HOME="$data" XDG_RUNTIME_DIR="$work" \
+        VELNO_VIRTUAL_KEYPAD="$work/keypad" "$program" >"$work/velnou-$language.log" 2>&1 &
     local velnou=$!
     local window
     window=$(DISPLAY=$display timeout 20 xdotool search --sync --onlyvisible --name '^VelnoU$' | head -n1)

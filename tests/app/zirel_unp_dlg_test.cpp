@@ -10,14 +10,20 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -52,6 +58,8 @@ void SetCodes(KeyboardConfig& config, int k, int layer, std::vector<KeyCode> cod
 struct SeenBox {
     QString title;
     QString text;
+    QStringList buttons;  // left to right
+    QImage icon;
 };
 
 // Ends the next CMsgBox by pressing the button with `buttonText`, noting
@@ -66,8 +74,14 @@ void AnswerNextBox(const QString& buttonText, std::optional<SeenBox>& seen)
         for (const QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 text = label->text();
-        seen = SeenBox{box->windowTitle(), text};
-        for (QPushButton* button : box->findChildren<QPushButton*>()) {
+        QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
+        std::ranges::sort(buttons, {}, [](const QPushButton* button) { return button->x(); });
+        QStringList buttonTexts;
+        for (const QPushButton* button : buttons)
+            buttonTexts << button->text();
+        const auto* icon = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_ICON));
+        seen = SeenBox{box->windowTitle(), text, buttonTexts, icon ? icon->pixmap().toImage() : QImage()};
+        for (QPushButton* button : buttons) {
             if (button->text() == buttonText) {
                 button->click();
                 return;
@@ -100,6 +114,7 @@ private slots:
     void keyMenu_data();
     void keyMenu();
     void rightClickOffersTheKeyMenu();
+    void clickMakesTheKeyCurrent();
     void description_data();
     void description();
     void cutDescription_data();
@@ -107,6 +122,7 @@ private slots:
     void tooWideDescriptionIsCutInTheWindow();
     void statusFollowsTheKeypad();
     void escapeEnterAndShortcutsDoNothing();
+    void menuBarKeepsEscapeAndEnter();
     void toolBarAndMenus();
     void languageCommand_data();
     void languageCommand();
@@ -214,6 +230,8 @@ void ZirelUnpDlgTest::clearAll()
     QVERIFY(seen.has_value());
     QCOMPARE(seen->title, QStringLiteral("All Clear"));
     QCOMPARE(seen->text, QStringLiteral("Are you sure to clear the all settings ?"));
+    QCOMPARE(seen->buttons, (QStringList{QStringLiteral("&Yes"), QStringLiteral("&No")}));
+    QCOMPARE(seen->icon, MsgBoxIcon(MSGBOX_ICON_QUESTION).pixmap(QSize(32, 32), dlg.devicePixelRatio()).toImage());
     if (cleared) {
         QCOMPARE(dlg.LayerSelector().currentIndex(), 0);
         QCOMPARE(config.currentLayer, 0);
@@ -345,6 +363,22 @@ void ZirelUnpDlgTest::rightClickOffersTheKeyMenu()
     QTRY_COMPARE(dlg.KeyButton(k).text(), QString());
     QCOMPARE(m_app.m_config.currentKey, k);
     QCOMPARE(m_app.m_config.keys[k].layers[0].count, 0);
+}
+
+void ZirelUnpDlgTest::clickMakesTheKeyCurrent()
+{
+    TestDlg& dlg = Window();
+    SetCodes(m_app.m_config, 18, 0, {kLShift, kA});
+    dlg.RefreshKeyFace(18);
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+
+    for (int k : {18, 0, 20, 11}) {
+        QTest::mouseClick(&dlg.KeyButton(k), Qt::LeftButton);
+        QCOMPARE(m_app.m_config.currentKey, k);
+    }
+    // The key itself is left as it was.
+    QCOMPARE(dlg.KeyButton(18).text(), QStringLiteral("LShift\r\nA"));
+    QCOMPARE(m_app.m_config.keys[18].layers[0].count, 2);
 }
 
 void ZirelUnpDlgTest::description_data()
@@ -483,6 +517,37 @@ void ZirelUnpDlgTest::escapeEnterAndShortcutsDoNothing()
     QCOMPARE(dlg.KeyButton(2).text(), QStringLiteral("a"));
 }
 
+void ZirelUnpDlgTest::menuBarKeepsEscapeAndEnter()
+{
+    // Escape and Enter belong to the menu bar while the keyboard walks it:
+    // Enter opens the highlighted menu, Escape leaves the bar.
+    TestDlg& dlg = Window();
+    QMenuBar& bar = dlg.MenuBar();
+    // A style with keyboard navigation of the menu bar, as on the desktop.
+    std::unique_ptr<QStyle> style(QStyleFactory::create(QStringLiteral("Windows")));
+    QVERIFY(style != nullptr);
+    bar.setStyle(style.get());
+    const auto restoreStyle = qScopeGuard([&bar] { bar.setStyle(nullptr); });
+    QVERIFY(QTest::qWaitForWindowActive(&dlg));
+
+    QTest::keyClick(&dlg, Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+    QVERIFY(bar.hasFocus());
+
+    QTest::keyClick(&bar, Qt::Key_Return);
+    QTRY_VERIFY(QApplication::activePopupWidget() != nullptr);
+    QCOMPARE(qobject_cast<QMenu*>(QApplication::activePopupWidget())->title(), QStringLiteral("&File"));
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(QApplication::activePopupWidget() == nullptr);
+
+    QTest::keyClick(&bar, Qt::Key_Escape);
+    QVERIFY(!bar.hasFocus());
+    QCOMPARE(bar.activeAction(), nullptr);
+    QVERIFY(dlg.isVisible());
+}
+
 void ZirelUnpDlgTest::toolBarAndMenus()
 {
     TestDlg& dlg = Window();
@@ -517,9 +582,20 @@ void ZirelUnpDlgTest::toolBarAndMenus()
             QCOMPARE(item->isEnabled(), item->data().toInt() != ID_CARD_SETTING);
         }
     }
-    const QList<QAction*> setting = dlg.MenuBar().actions()[1]->menu()->actions();
-    QCOMPARE(setting[0]->text(), QStringLiteral("Read Keyboard\tCtrl+R "));
-    QCOMPARE(setting[3]->text(), QStringLiteral("Card Setting\tCtrl+M"));
+    // Each menu's items in order, a separator as "-".
+    const QList<QStringList> items{
+        {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save \tCtrl+S ", "-", "&Quit\tCtrl+Q"},
+        {"Read Keyboard\tCtrl+R ", "Write Keyboard\tCtrl+W", "-", "Card Setting\tCtrl+M", "-", "Key Property\tCtrl+V ",
+         "-", "Clear All Setting\tCtrl+C "},
+        {"简体中文", "&English"},
+        {"&User Manual \tCtrl+D", "-", "&About...\tCtrl+A"},
+    };
+    for (int m = 0; m < 4; ++m) {
+        QStringList shown;
+        for (QAction* item : dlg.MenuBar().actions()[m]->menu()->actions())
+            shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
+        QCOMPARE(shown, items[m]);
+    }
 }
 
 void ZirelUnpDlgTest::languageCommand_data()
