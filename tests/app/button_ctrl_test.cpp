@@ -1,6 +1,7 @@
 // The key button on real widgets, offscreen: its faces, its caption and the
 // messages it posts to its window.
 #include "button_ctrl.h"
+#include "test_art.h"
 
 #include <QDir>
 #include <QEnterEvent>
@@ -62,13 +63,7 @@ void WriteFace(const QString& folder, int id, QSize size, const QColor& colour, 
                    .arg(size.height())
                    .arg(colour.name());
     }
-    QFile file(QDir(folder).filePath(QStringLiteral("test_face_%1.svg").arg(id)));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>%3</svg>")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(body)
-                   .toUtf8());
+    WriteSvg(folder, QStringLiteral("test_face_%1.svg").arg(id), size, body);
 }
 
 class KeyParent final : public platform::MessageWindowBase<KeyParent, QWidget> {

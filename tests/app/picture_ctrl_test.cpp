@@ -1,6 +1,7 @@
 // The program's bitmaps and the static picture that leaves white out, on
 // real widgets, offscreen.
 #include "picture_ctrl.h"
+#include "test_art.h"
 
 #include <QDir>
 #include <QFile>
@@ -24,17 +25,6 @@ const QColor kNearlyWhite(0xFE, 0xFF, 0xFF);
 const QColor kConnectedColour(0x20, 0x50, 0xC0);
 const QColor kNotConnectedColour(0xC0, 0x20, 0x20);
 const QColor kOwnPictureColour(0xC0, 0xC0, 0x00);
-
-void WriteSvg(const QString& folder, const QString& name, QSize size, const QString& body)
-{
-    QFile file(QDir(folder).filePath(name));
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral("<svg xmlns='http://www.w3.org/2000/svg' width='%1' height='%2'>%3</svg>")
-                   .arg(size.width())
-                   .arg(size.height())
-                   .arg(body)
-                   .toUtf8());
-}
 
 class PaintCounter final : public QObject {
 public:

@@ -23,6 +23,18 @@ std::vector<KeyCode> CodesOf(const CodeSequence& sequence)
     return {codes.begin(), codes.end()};
 }
 
+// The editor back on layer 1, key 1, and every key ordinary and empty.
+void ExpectEveryKeyEmptyOnLayerOne(const KeyboardConfig& config)
+{
+    EXPECT_EQ(config.currentLayer, 0);
+    EXPECT_EQ(config.currentKey, 0);
+    for (const KeyRecord& key : config.keys) {
+        EXPECT_EQ(key.layerSwitch, 0);
+        for (int layer = 0; layer < LayerCount; ++layer)
+            EXPECT_EQ(key.layers[layer].count, 0);
+    }
+}
+
 TEST(KeyboardConfig, DefaultsAreEmptyKeysAndTheDefaultTracks)
 {
     KeyboardConfig config;
@@ -33,13 +45,7 @@ TEST(KeyboardConfig, DefaultsAreEmptyKeysAndTheDefaultTracks)
     config.keyProperty = {1, 1, 1};
     InitDefaults(config);
 
-    EXPECT_EQ(config.currentLayer, 0);
-    EXPECT_EQ(config.currentKey, 0);
-    for (const KeyRecord& key : config.keys) {
-        EXPECT_EQ(key.layerSwitch, 0);
-        for (int layer = 0; layer < LayerCount; ++layer)
-            EXPECT_EQ(key.layers[layer].count, 0);
-    }
+    ExpectEveryKeyEmptyOnLayerOne(config);
     EXPECT_EQ(config.keyProperty.repeat, 0);
     EXPECT_EQ(config.keyProperty.sound, 0);
     EXPECT_EQ(config.keyProperty.mode, 0);
@@ -64,13 +70,7 @@ TEST(KeyboardConfig, ResetKeysReturnsFacesShownOnTheLayerShownBeforehand)
     config.currentKey = 9;
 
     EXPECT_EQ(ResetKeys(config), (KeySet{1, 2}));
-    EXPECT_EQ(config.currentLayer, 0);
-    EXPECT_EQ(config.currentKey, 0);
-    for (const KeyRecord& key : config.keys) {
-        EXPECT_EQ(key.layerSwitch, 0);
-        for (int layer = 0; layer < LayerCount; ++layer)
-            EXPECT_EQ(key.layers[layer].count, 0);
-    }
+    ExpectEveryKeyEmptyOnLayerOne(config);
     EXPECT_EQ(config.tracks[0].enabled, 0) << "New leaves the tracks";
     EXPECT_EQ(config.keyProperty.repeat, 1) << "New leaves the key properties";
 }
