@@ -2,6 +2,7 @@
 // what bench_startup times against a minimal dialog program. It runs the
 // program's own start-up (application object, key names, Language.ini, the
 // main window with its link) and quits once the window has been painted.
+// With VELNO_PROBE_PHASES set it prints how long each phase took.
 #include "bitmaps.h"
 #include "data_folder.h"
 #include "resources.h"
@@ -9,17 +10,42 @@
 #include "zirel_unp_dlg.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QTimer>
+
+#include <cstdio>
+
+namespace {
+
+QElapsedTimer phaseClock;
+
+void Phase(const char* name)
+{
+    if (qEnvironmentVariableIsSet("VELNO_PROBE_PHASES"))
+        std::fprintf(stderr, "%-22s %6.2f ms\n", name, static_cast<double>(phaseClock.nsecsElapsed()) / 1e6);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
+    phaseClock.start();
     QApplication application(argc, argv);
+    Phase("application");
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
     application.setWindowIcon(velno::ApplicationIcon());
+    Phase("icon");
     velno::CZirelUnpApp& app = velno::App();
     app.PrepareStart(velno::platform::DataFolder().toStdString(), velno::platform::SystemDefaultLanguage());
+    Phase("prepare");
     velno::CZirelUnpDlg dialog(app);
+    Phase("main window built");
     // Queued behind the window's first paint.
-    QTimer::singleShot(0, &dialog, [&dialog] { dialog.done(0); });
-    return dialog.DoModal();
+    QTimer::singleShot(0, &dialog, [&dialog] {
+        Phase("shown");
+        dialog.done(0);
+    });
+    const int result = dialog.DoModal();
+    Phase("closed");
+    return result;
 }
