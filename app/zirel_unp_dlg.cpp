@@ -2,13 +2,18 @@
 
 #include "about_dlg.h"
 #include "bitmaps.h"
+#include "card_set_dlg.h"
 #include "data_folder.h"
+#include "device_reports.h"
 #include "dialog_units.h"
+#include "file_commands.h"
+#include "keyboard_dlg.h"
 #include "language.h"
 #include "msg_box.h"
 #include "resources.h"
 #include "shell.h"
 #include "shift_caps_tracker.h"
+#include "voice_set_dlg.h"
 #include "zirel_unp_app.h"
 
 #include <QAction>
@@ -23,6 +28,9 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <memory>
+#include <new>
+#include <utility>
 
 namespace velno {
 namespace {
@@ -42,9 +50,17 @@ constexpr int IDS_LAYER_FIRST = 9;  // "Layer 1"; 8 + n names layer n
 constexpr int IDS_ONLINE = 15;
 constexpr int IDS_OFFLINE = 16;
 constexpr int IDS_SWITCH_FACE_BASE = 20;  // 20 + n: "L1" .. "L6"
+constexpr int IDS_NO_DEVICE_TITLE = 34;
+constexpr int IDS_NO_DEVICE = 35;
 constexpr int IDS_CLEAR_ALL_TITLE = 36;
 constexpr int IDS_CLEAR_ALL_QUESTION = 37;
 constexpr int IDS_WORK_FAILED = 39;
+constexpr int IDS_WRITE_DONE = 40;
+constexpr int IDS_WRITE_FAILED = 41;
+constexpr int IDS_READ_DONE = 42;
+constexpr int IDS_READ_FAILED = 43;
+constexpr int IDS_TRANSFER_TITLE = 44;
+constexpr int IDS_TRANSFER_RUNNING = 45;
 constexpr int IDS_MANUAL_FILE = 46;
 constexpr int IDS_CREATE_FILE_FAILED = 49;
 
@@ -181,7 +197,8 @@ std::span<const platform::MessageMapEntry<CZirelUnpDlg>> CZirelUnpDlg::MessageMa
     static const platform::MessageMapEntry<CZirelUnpDlg> map[] = {
         {WM_KEYBUTTON_RCLICK, &CZirelUnpDlg::OnKeyRightClick}, {WM_KEYBUTTON_HOVER, &CZirelUnpDlg::OnKeyHover},
         {WM_KEYBUTTON_LEAVE, &CZirelUnpDlg::OnKeyLeave},       {WM_LINK_ONLINE, &CZirelUnpDlg::OnLinkOnline},
-        {WM_LINK_OFFLINE, &CZirelUnpDlg::OnLinkOffline},
+        {WM_LINK_OFFLINE, &CZirelUnpDlg::OnLinkOffline},       {WM_LINK_RESULT, &CZirelUnpDlg::OnLinkResult},
+        {WM_LINK_PROGRESS, &CZirelUnpDlg::OnLinkProgress},
     };
     return map;
 }
@@ -227,39 +244,58 @@ QAction* CZirelUnpDlg::AddMenuCommand(QMenu& menu, int commandId)
     return action;
 }
 
+void CZirelUnpDlg::ConnectCommand(QAction* action, int commandId)
+{
+    // The menu bar and the tool bar send the same commands.
+    static const std::pair<int, void (CZirelUnpDlg::*)()> handlers[] = {
+        {ID_FILE_NEW, &CZirelUnpDlg::OnNew},
+        {ID_FILE_OPEN, &CZirelUnpDlg::OnOpen},
+        {ID_FILE_SAVE, &CZirelUnpDlg::OnSave},
+        {ID_READ_KEYBOARD, &CZirelUnpDlg::OnReadKeyboard},
+        {ID_WRITE_KEYBOARD, &CZirelUnpDlg::OnWriteKeyboard},
+        {ID_CARD_SETTING, &CZirelUnpDlg::OnCardSetting},
+        {ID_KEY_PROPERTY, &CZirelUnpDlg::OnKeyProperty},
+        {ID_CLEAR_ALL_SETTING, &CZirelUnpDlg::OnClearAll},
+        {ID_LANGUAGE_CHINESE, &CZirelUnpDlg::OnLanguageChinese},
+        {ID_LANGUAGE_ENGLISH, &CZirelUnpDlg::OnLanguageEnglish},
+        {ID_USER_MANUAL, &CZirelUnpDlg::OnUserManual},
+        {ID_ABOUT, &CZirelUnpDlg::OnAbout},
+        {ID_QUIT, &CZirelUnpDlg::OnQuit},
+    };
+    for (const auto& [id, handler] : handlers) {
+        if (id == commandId) {
+            connect(action, &QAction::triggered, this, handler);
+            return;
+        }
+    }
+}
+
 void CZirelUnpDlg::CreateMenuBar()
 {
-    const auto connectTo = [this](QAction* action, void (CZirelUnpDlg::*handler)()) {
-        connect(action, &QAction::triggered, this, handler);
-    };
-
+    const auto add = [this](QMenu& menu, int commandId) { ConnectCommand(AddMenuCommand(menu, commandId), commandId); };
     QMenu* file = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kFileMenu));
-    connectTo(AddMenuCommand(*file, ID_FILE_NEW), &CZirelUnpDlg::OnNew);
-    static_cast<void>(AddMenuCommand(*file, ID_FILE_OPEN));
+    add(*file, ID_FILE_NEW);
+    add(*file, ID_FILE_OPEN);
     file->addSeparator();
-    static_cast<void>(AddMenuCommand(*file, ID_FILE_SAVE));
+    add(*file, ID_FILE_SAVE);
     file->addSeparator();
-    connectTo(AddMenuCommand(*file, ID_QUIT), &CZirelUnpDlg::OnQuit);
-
+    add(*file, ID_QUIT);
     QMenu* setting = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kSettingMenu));
-    static_cast<void>(AddMenuCommand(*setting, ID_READ_KEYBOARD));
-    static_cast<void>(AddMenuCommand(*setting, ID_WRITE_KEYBOARD));
+    add(*setting, ID_READ_KEYBOARD);
+    add(*setting, ID_WRITE_KEYBOARD);
     setting->addSeparator();
-    // No screen edits the card tracks.
-    AddMenuCommand(*setting, ID_CARD_SETTING)->setEnabled(false);
+    add(*setting, ID_CARD_SETTING);
     setting->addSeparator();
-    static_cast<void>(AddMenuCommand(*setting, ID_KEY_PROPERTY));
+    add(*setting, ID_KEY_PROPERTY);
     setting->addSeparator();
-    connectTo(AddMenuCommand(*setting, ID_CLEAR_ALL_SETTING), &CZirelUnpDlg::OnClearAll);
-
+    add(*setting, ID_CLEAR_ALL_SETTING);
     QMenu* language = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kLanguageMenu));
-    connectTo(AddMenuCommand(*language, ID_LANGUAGE_CHINESE), &CZirelUnpDlg::OnLanguageChinese);
-    connectTo(AddMenuCommand(*language, ID_LANGUAGE_ENGLISH), &CZirelUnpDlg::OnLanguageEnglish);
-
+    add(*language, ID_LANGUAGE_CHINESE);
+    add(*language, ID_LANGUAGE_ENGLISH);
     QMenu* help = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kHelpMenu));
-    connectTo(AddMenuCommand(*help, ID_USER_MANUAL), &CZirelUnpDlg::OnUserManual);
+    add(*help, ID_USER_MANUAL);
     help->addSeparator();
-    connectTo(AddMenuCommand(*help, ID_ABOUT), &CZirelUnpDlg::OnAbout);
+    add(*help, ID_ABOUT);
 }
 
 void CZirelUnpDlg::CreateToolBar()
@@ -277,14 +313,7 @@ void CZirelUnpDlg::CreateToolBar()
         action->setToolTip(ToolTipText(commandId));
         if (QWidget* button = m_wndToolBar.widgetForAction(action))
             button->setFixedSize(kToolBarButtonSize);
-        switch (commandId) {
-        case ID_FILE_NEW: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnNew); break;
-        case ID_USER_MANUAL: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnUserManual); break;
-        case ID_QUIT: connect(action, &QAction::triggered, this, &CZirelUnpDlg::OnQuit); break;
-        default:
-            // Card can be pressed and does nothing.
-            break;
-        }
+        ConnectCommand(action, commandId);
     }
     m_wndToolBar.setGeometry(0, 0, m_client.width(), m_wndToolBar.sizeHint().height());
     m_wndToolBar.raise();
@@ -435,8 +464,29 @@ void CZirelUnpDlg::OnLayerChange()
 void CZirelUnpDlg::OnKeyButton(int controlId)
 {
     m_app.m_config.currentKey = controlId - IDC_KEY_FIRST;
-    // The key set board is not built yet; the face is redrawn as after it.
+    CKeyboardDlg board(m_app.m_config, m_app.m_keyNames, this);
+    static_cast<void>(board.DoModal());
+    // Redrawn whatever the board's result: Cancel shows the key as it was.
     RefreshKeyFace(m_app.m_config.currentKey);
+}
+
+void CZirelUnpDlg::OnOpen()
+{
+    OpenConfigFile(this, m_app.m_config, [this](int k) { RefreshKeyFace(k); });
+}
+
+void CZirelUnpDlg::OnSave() { SaveConfigFile(this, m_app.m_config); }
+
+void CZirelUnpDlg::OnCardSetting()
+{
+    CCardSetDlg card(m_app.m_config, m_app.m_keyNames, this);
+    static_cast<void>(card.DoModal());
+}
+
+void CZirelUnpDlg::OnKeyProperty()
+{
+    CVoiceSetDlg property(m_app.m_config, this);
+    static_cast<void>(property.DoModal());
 }
 
 void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
@@ -547,6 +597,110 @@ void CZirelUnpDlg::OnLinkOffline(WPARAM, LPARAM)
     m_bDeviceOnline = 0;
     m_statusPicture.SetPicture(kOfflinePicture, kTransparent);
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
+}
+
+void CZirelUnpDlg::ShowBox(int titleId, int textId, int style)
+{
+    CMsgBox box;
+    box.SetMessage(platform::LoadString(titleId), platform::LoadString(textId), style);
+    static_cast<void>(box.DoModal());
+}
+
+namespace {
+
+// The image of one transfer, or none when there is no memory for it.
+std::unique_ptr<std::array<std::uint8_t, IMAGE_SIZE>> NewImage()
+{
+    try {
+        return std::make_unique<std::array<std::uint8_t, IMAGE_SIZE>>();  // zero-filled
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+
+}  // namespace
+
+void CZirelUnpDlg::RunProgressBox()
+{
+    CMsgBox box;
+    box.SetMessage(platform::LoadString(IDS_TRANSFER_TITLE), platform::LoadString(IDS_TRANSFER_RUNNING),
+                   MSGBOX_ICON_PROGRESS | MSGBOX_PROGRESS);
+    m_pProgressBox = &box;
+    // The link's messages reach this window through the box's loop; the
+    // result ends it.
+    static_cast<void>(box.DoModal());
+    m_pProgressBox = nullptr;
+}
+
+void CZirelUnpDlg::OnReadKeyboard()
+{
+    if (m_bDeviceOnline != 1) {
+        ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        return;
+    }
+    const auto image = NewImage();
+    if (!image)
+        return;
+    m_bReadSucceeded = false;
+    // A transfer the link refused sends no result: say so now instead of
+    // waiting for one.
+    if (!m_link.Read(this, image->data(), static_cast<int>(REPORT_COUNT))) {
+        ShowBox(IDS_TRANSFER_TITLE, IDS_READ_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        return;
+    }
+    RunProgressBox();
+    if (m_bReadSucceeded)
+        ParseDeviceReports(m_app.m_config, ImageView(*image), [this](int k) { RefreshKeyFace(k); });
+}
+
+void CZirelUnpDlg::OnWriteKeyboard()
+{
+    if (m_bDeviceOnline != 1) {
+        ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        return;
+    }
+    const auto image = NewImage();
+    if (!image)
+        return;
+    PackDeviceReports(m_app.m_config, MutableImageView(*image));
+    if (!m_link.Write(this, image->data(), static_cast<int>(REPORT_COUNT))) {
+        ShowBox(IDS_TRANSFER_TITLE, IDS_WRITE_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        return;
+    }
+    RunProgressBox();
+}
+
+void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam)
+{
+    int textId = 0;
+    int style = MSGBOX_ICON_ERROR | MSGBOX_OK;
+    switch (wParam) {
+    case LINK_READ_FAILED:
+        textId = IDS_READ_FAILED;
+        m_bReadSucceeded = false;
+        break;
+    case LINK_READ_DONE:
+        textId = IDS_READ_DONE;
+        style = MSGBOX_ICON_NOTICE | MSGBOX_OK;
+        m_bReadSucceeded = true;
+        break;
+    case LINK_WRITE_FAILED: textId = IDS_WRITE_FAILED; break;
+    case LINK_WRITE_DONE:
+        textId = IDS_WRITE_DONE;
+        style = MSGBOX_ICON_NOTICE | MSGBOX_OK;
+        break;
+    default: break;
+    }
+    ShowBox(IDS_TRANSFER_TITLE, textId, style);
+    // The result box stood over the progress box; now the transfer ends.
+    if (m_pProgressBox != nullptr)
+        m_pProgressBox->post(WM_MSGBOX_CLOSE, wParam, lParam);
+}
+
+void CZirelUnpDlg::OnLinkProgress(WPARAM wParam, LPARAM lParam)
+{
+    if (m_pProgressBox != nullptr)
+        m_pProgressBox->post(WM_MSGBOX_PROGRESS, wParam, lParam);
 }
 
 }  // namespace velno

@@ -26,6 +26,7 @@ class QMenu;
 
 namespace velno {
 
+class CMsgBox;
 class CZirelUnpApp;
 
 // Command ids of the menu bar, the tool bar and the key pop-up menu.
@@ -72,6 +73,12 @@ public:
     void ShowKeyDescription(int k, bool on);
 
     void OnNew();
+    void OnOpen();
+    void OnSave();
+    void OnReadKeyboard();
+    void OnWriteKeyboard();
+    void OnCardSetting();
+    void OnKeyProperty();
     void OnClearAll();
     void OnLayerChange();
     void OnKeyButton(int controlId);
@@ -87,6 +94,8 @@ public:
     void OnKeyLeave(WPARAM wParam, LPARAM lParam);
     void OnLinkOnline(WPARAM wParam, LPARAM lParam);
     void OnLinkOffline(WPARAM wParam, LPARAM lParam);
+    void OnLinkResult(WPARAM wParam, LPARAM lParam);
+    void OnLinkProgress(WPARAM wParam, LPARAM lParam);
 
     [[nodiscard]] CButtonCtrl& KeyButton(int k) { return m_keyButtons[static_cast<std::size_t>(k)]; }
     [[nodiscard]] QComboBox& LayerSelector() { return m_layerSelector; }
@@ -98,6 +107,9 @@ public:
 
     std::int32_t m_bDeviceOnline = 0;
     std::int32_t m_bRestartOnClose = 0;
+    // The progress box of the transfer running now; null when none runs.
+    CMsgBox* m_pProgressBox = nullptr;
+    bool m_bReadSucceeded = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -114,6 +126,11 @@ private:
     void SwitchLanguage(bool toChinese);
     void SelectFirstLayer();
     [[nodiscard]] QAction* AddMenuCommand(QMenu& menu, int commandId);
+    void ConnectCommand(QAction* action, int commandId);
+    // Runs the progress box of a transfer the link has started, until the
+    // link's result has been acknowledged.
+    void RunProgressBox();
+    static void ShowBox(int titleId, int textId, int style);
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
     CZirelUnpApp& m_app;

@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
 # Shows the main window on a virtual X server in English and in Chinese, with
 # a virtual keypad plugged in, and keeps a screenshot of each as a test
-# artifact: ARTIFACTS/main_window_en.png and main_window_zh.png.
-# Usage: screenshot_test.sh VELNOU ARTIFACTS
+# artifact: ARTIFACTS/main_window_en.png and main_window_zh.png. Then the
+# dialogs, shown by DIALOG_SHOTS: the key set board, the key property dialog,
+# the card settings and a progress box, in both languages.
+# Usage: screenshot_test.sh VELNOU DIALOG_SHOTS ARTIFACTS
 set -euo pipefail
 program=$1
-artifacts=$2
+dialog_shots=$2
+artifacts=$3
 mkdir -p "$artifacts"
 work=$(mktemp -d)
 server=
@@ -53,3 +56,16 @@ shoot() {
 
 shoot en '\x09\x04\x00\x00'
 shoot zh '\x04\x08\x00\x00'
+
+# A painted dialog has its text anti-aliased and its art; a blank one a
+# handful of colours.
+for language in en zh; do
+    env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$work" \
+        "$dialog_shots" "$language" "$artifacts" >"$work/shots-$language.log" 2>&1 ||
+        { echo "dialog_shots $language failed"; cat "$work/shots-$language.log"; exit 1; }
+    while read -r shot; do
+        colours=$(identify -format '%k' "$shot")
+        echo "$(basename "$shot"): $(identify -format '%wx%h' "$shot"), $colours colours"
+        [[ $colours -gt 40 ]] || { echo "$(basename "$shot") looks unpainted"; exit 1; }
+    done <"$work/shots-$language.log"
+done

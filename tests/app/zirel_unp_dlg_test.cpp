@@ -1,6 +1,7 @@
 // The main window, driven offscreen: key faces and descriptions from the
 // configuration, the commands that change it, the USB status from a virtual
 // keypad, and the language commands with the restart.
+#include "file_commands.h"
 #include "msg_box.h"
 #include "resources.h"
 #include "zirel_unp_app.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -91,6 +93,19 @@ void AnswerNextBox(const QString& buttonText, std::optional<SeenBox>& seen)
     });
 }
 
+// Notes the class of the next modal window that comes up and closes it
+// with Escape.
+void CloseNextModal(QString& className)
+{
+    QTimer::singleShot(0, [&className] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr)
+            return;
+        className = QString::fromLatin1(modal->metaObject()->className());
+        QTest::keyClick(modal, Qt::Key_Escape);
+    });
+}
+
 QByteArray FileBytes(const QString& path)
 {
     QFile file(path);
@@ -114,7 +129,10 @@ private slots:
     void keyMenu_data();
     void keyMenu();
     void rightClickOffersTheKeyMenu();
-    void clickMakesTheKeyCurrent();
+    void clickOpensTheBoardOnTheKey();
+    void commandsOpenTheirWindows_data();
+    void commandsOpenTheirWindows();
+    void fileCommandsAskForAFile();
     void description_data();
     void description();
     void cutDescription_data();
@@ -365,7 +383,7 @@ void ZirelUnpDlgTest::rightClickOffersTheKeyMenu()
     QCOMPARE(m_app.m_config.keys[k].layers[0].count, 0);
 }
 
-void ZirelUnpDlgTest::clickMakesTheKeyCurrent()
+void ZirelUnpDlgTest::clickOpensTheBoardOnTheKey()
 {
     TestDlg& dlg = Window();
     SetCodes(m_app.m_config, 18, 0, {kLShift, kA});
@@ -373,12 +391,79 @@ void ZirelUnpDlgTest::clickMakesTheKeyCurrent()
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
 
     for (int k : {18, 0, 20, 11}) {
+        QString opened;
+        CloseNextModal(opened);
         QTest::mouseClick(&dlg.KeyButton(k), Qt::LeftButton);
+        QCOMPARE(opened, QStringLiteral("velno::CKeyboardDlg"));
         QCOMPARE(m_app.m_config.currentKey, k);
     }
-    // The key itself is left as it was.
+    // Cancelled: the key is left as it was, and still drawn.
     QCOMPARE(dlg.KeyButton(18).text(), QStringLiteral("LShift\r\nA"));
     QCOMPARE(m_app.m_config.keys[18].layers[0].count, 2);
+}
+
+void ZirelUnpDlgTest::commandsOpenTheirWindows_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("window");
+    QTest::newRow("card") << ID_CARD_SETTING << QStringLiteral("velno::CCardSetDlg");
+    QTest::newRow("key property") << ID_KEY_PROPERTY << QStringLiteral("velno::CVoiceSetDlg");
+    QTest::newRow("read, no keypad") << ID_READ_KEYBOARD << QStringLiteral("velno::CMsgBox");
+    QTest::newRow("write, no keypad") << ID_WRITE_KEYBOARD << QStringLiteral("velno::CMsgBox");
+    QTest::newRow("about") << ID_ABOUT << QStringLiteral("velno::CAboutDlg");
+}
+
+// Each command, from the tool bar where it has a button and from the menu
+// bar, opens its window.
+void ZirelUnpDlgTest::commandsOpenTheirWindows()
+{
+    QFETCH(int, command);
+    QFETCH(QString, window);
+    TestDlg& dlg = Window();
+    std::vector<QAction*> sources;
+    for (QAction* button : dlg.ToolBar().actions())
+        if (button->data().toInt() == command)
+            sources.push_back(button);
+    for (QAction* menu : dlg.MenuBar().actions())
+        for (QAction* item : menu->menu()->actions())
+            if (item->data().toInt() == command)
+                sources.push_back(item);
+    QVERIFY(!sources.empty());
+    for (QAction* source : sources) {
+        QString opened;
+        CloseNextModal(opened);
+        source->trigger();
+        QCOMPARE(opened, window);
+        QVERIFY(dlg.isVisible());
+    }
+}
+
+void ZirelUnpDlgTest::fileCommandsAskForAFile()
+{
+    TestDlg& dlg = Window();
+    std::vector<QFileDialog::AcceptMode> asked;
+    SetFileDialogAnswer([&asked](const QFileDialog& dialog) {
+        asked.push_back(dialog.acceptMode());
+        return QString();  // cancelled
+    });
+    const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
+    std::vector<QFileDialog::AcceptMode> expected;
+    for (QAction* button : dlg.ToolBar().actions()) {
+        const int command = button->data().toInt();
+        if (command == ID_FILE_OPEN || command == ID_FILE_SAVE) {
+            button->trigger();
+            expected.push_back(command == ID_FILE_OPEN ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        }
+    }
+    for (QAction* item : dlg.MenuBar().actions()[0]->menu()->actions()) {
+        const int command = item->data().toInt();
+        if (command == ID_FILE_OPEN || command == ID_FILE_SAVE) {
+            item->trigger();
+            expected.push_back(command == ID_FILE_OPEN ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+        }
+    }
+    QCOMPARE(expected.size(), std::size_t{4});
+    QVERIFY(asked == expected);
 }
 
 void ZirelUnpDlgTest::description_data()
@@ -564,14 +649,6 @@ void ZirelUnpDlgTest::toolBarAndMenus()
         QVERIFY(buttons[i]->isEnabled());
     }
 
-    // Card on the tool bar can be pressed and changes nothing.
-    SetCodes(m_app.m_config, 6, 0, {kB});
-    dlg.RefreshKeyFace(6);
-    buttons[5]->trigger();
-    QTest::qWait(20);
-    QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.KeyButton(6).text(), QStringLiteral("b"));
-
     QStringList menus;
     for (QAction* menu : dlg.MenuBar().actions())
         menus << menu->text();
@@ -579,7 +656,7 @@ void ZirelUnpDlgTest::toolBarAndMenus()
     for (QAction* menu : dlg.MenuBar().actions()) {
         for (QAction* item : menu->menu()->actions()) {
             QVERIFY(item->shortcut().isEmpty());
-            QCOMPARE(item->isEnabled(), item->data().toInt() != ID_CARD_SETTING);
+            QVERIFY(item->isEnabled());
         }
     }
     // Each menu's items in order, a separator as "-".

@@ -1,0 +1,191 @@
+#include "file_commands.h"
+
+#include "config_text.h"
+#include "data_folder.h"
+#include "file_bytes.h"
+#include "msg_box.h"
+#include "resources.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <cstdint>
+#include <cstdlib>
+#include <limits>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace velno {
+namespace {
+
+constexpr int IDS_WORK_FAILED = 39;
+constexpr int IDS_OPEN_FILE_FAILED = 48;
+constexpr int IDS_CREATE_FILE_FAILED = 49;
+
+// The most a read may ask for at once.
+constexpr std::size_t kMaxBufferSize = static_cast<std::size_t>(std::numeric_limits<qint64>::max());
+
+FileDialogAnswer& DialogAnswer()
+{
+    static FileDialogAnswer answer;
+    return answer;
+}
+
+// The path the user chose, or an empty string for Cancel.
+QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind)
+{
+    QFileDialog dialog(owner);
+    dialog.setAcceptMode(kind);
+    dialog.setFileMode(kind == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setNameFilter(QString::fromLatin1(kConfigFileFilter));
+    dialog.setDefaultSuffix(QString::fromLatin1(kConfigFileSuffix));
+    // A data folder that does not exist yet leaves the start to the dialog.
+    dialog.setDirectory(platform::DataFolder());
+    if (kind == QFileDialog::AcceptSave)
+        dialog.selectFile(QString::fromLatin1(kConfigFileInitialName));
+
+    if (const FileDialogAnswer& answer = DialogAnswer())
+        return answer(dialog);
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
+}
+
+void ShowFailure(int textId)
+{
+    CMsgBox box;
+    box.SetMessage(platform::LoadString(IDS_WORK_FAILED), platform::LoadString(textId), MSGBOX_ICON_ERROR | MSGBOX_OK);
+    box.DoModal();
+}
+
+struct FreeBuffer {
+    void operator()(char* bytes) const { std::free(bytes); }
+};
+using Buffer = std::unique_ptr<char, FreeBuffer>;
+
+enum class ReadResult { Read, Failed, TooLarge };
+
+// Reads the file to its end. The length it reports is taken as the first
+// guess only: files of the system report none, and a file may grow.
+[[nodiscard]] ReadResult ReadWholeFile(QFile& file, Buffer& buffer, std::size_t& length)
+{
+    const qint64 size = file.size();
+    if (size < 0 || static_cast<std::uint64_t>(size) >= kMaxBufferSize)
+        return ReadResult::TooLarge;
+    // One byte more than the file has, so that the end shows as a short read.
+    std::size_t capacity = static_cast<std::size_t>(size) + 1;
+    buffer.reset(static_cast<char*>(std::malloc(capacity)));
+    if (!buffer)
+        return ReadResult::TooLarge;
+    length = 0;
+    for (;;) {
+        if (length == capacity) {
+            if (capacity > kMaxBufferSize / 2)
+                return ReadResult::TooLarge;
+            char* grown = static_cast<char*>(std::realloc(buffer.get(), capacity * 2));
+            if (!grown)
+                return ReadResult::TooLarge;
+            static_cast<void>(buffer.release());  // realloc has taken it over
+            buffer.reset(grown);
+            capacity *= 2;
+        }
+        const qint64 count = file.read(buffer.get() + length, static_cast<qint64>(capacity - length));
+        if (count < 0)
+            return ReadResult::Failed;
+        if (count == 0)
+            return ReadResult::Read;
+        length += static_cast<std::size_t>(count);
+    }
+}
+
+LocalTime LocalTimeNow()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
+}
+
+// A file marked read-only keeps its content. The check is on the file's own
+// bits: the replacement by rename would pass over them, and so would the
+// superuser's writes.
+[[nodiscard]] bool IsReadOnly(const QFileInfo& target)
+{
+    const QFileDevice::Permissions permissions = target.permissions();
+    return !permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser);
+}
+
+// Writes the configuration into a file beside the target and puts it in the
+// target's place only when every byte has been written, so that a failure
+// part-way (a full disk, a medium taken out) never costs the old file.
+[[nodiscard]] bool WriteConfigFile(const QString& path, const KeyboardConfig& config)
+{
+    const QFileInfo target(path);
+    if (target.exists() && IsReadOnly(target))
+        return false;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const std::string bytes =
+        FileBytesFromConfigText(BuildConfigText(config, target.fileName().toStdString(), LocalTimeNow()));
+    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
+        return false;  // the unfinished file is removed with `file`
+    // Flushed here, since commit() overlooks a failure of its own last flush
+    // and would put a cut-short file in the target's place.
+    if (!file.flush())
+        return false;
+    return file.commit();
+}
+
+}  // namespace
+
+void SetFileDialogAnswer(FileDialogAnswer answer) { DialogAnswer() = std::move(answer); }
+
+void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded)
+{
+    const QString path = AskForFile(owner, QFileDialog::AcceptOpen);
+    if (path.isEmpty())
+        return;
+
+    QFile file(path);
+    // Unbuffered, so that a read error reaches us rather than a short read.
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        ShowFailure(IDS_OPEN_FILE_FAILED);
+        return;
+    }
+    Buffer buffer;
+    std::size_t length = 0;
+    const ReadResult result = ReadWholeFile(file, buffer, length);
+    file.close();
+
+    std::string text;
+    switch (result) {
+    case ReadResult::Failed:
+        buffer.reset();
+        ShowFailure(IDS_OPEN_FILE_FAILED);
+        return;
+    case ReadResult::TooLarge:
+        // Read as an empty file: the configuration goes back to its fixed
+        // values, as for any file that holds no configuration.
+        break;
+    case ReadResult::Read: text = ConfigTextFromFileBytes(std::string_view(buffer.get(), length)); break;
+    }
+    buffer.reset();
+    ParseConfigText(config, text, onKeyLoaded);
+}
+
+void SaveConfigFile(QWidget* owner, const KeyboardConfig& config)
+{
+    const QString path = AskForFile(owner, QFileDialog::AcceptSave);
+    if (path.isEmpty())
+        return;
+    if (!WriteConfigFile(path, config))
+        ShowFailure(IDS_CREATE_FILE_FAILED);
+}
+
+}  // namespace velno
