@@ -5,7 +5,6 @@
 #include "resources.h"
 
 #include <QEvent>
-#include <QKeyEvent>
 
 namespace velno {
 namespace {
@@ -28,9 +27,9 @@ Qt::CheckState CheckStateOf(std::int32_t flag) { return flag != 0 ? Qt::Checked 
 }  // namespace
 
 CCardSetDlg::CCardSetDlg(KeyboardConfig& config, const KeyNameTable& names, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint)
+    : CSequenceDialog(parent,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
     , m_config(config)
     , m_tracks(config.tracks)
     , m_grpTrack(this)
@@ -86,7 +85,7 @@ CCardSetDlg::CCardSetDlg(KeyboardConfig& config, const KeyNameTable& names, QWid
         button->setAutoDefault(false);
     }
     connect(&m_btnConfirm, &QPushButton::clicked, this, &CCardSetDlg::OnConfirm);
-    connect(&m_btnCancel, &QPushButton::clicked, this, &CCardSetDlg::OnCancel);
+    connect(&m_btnCancel, &QPushButton::clicked, this, &CSequenceDialog::OnCancel);
 
     m_grpPrefix.setTitle(platform::ResourceText(kDialog, IDS_PREFIX_GROUP));
     m_grpSuffix.setTitle(platform::ResourceText(kDialog, IDS_SUFFIX_GROUP));
@@ -205,21 +204,6 @@ void CCardSetDlg::OnConfirm()
         AssignCodes(track.suffix, m_tracks[t].suffix.Codes());
     }
     done(IDOK);
-}
-
-void CCardSetDlg::OnCancel() { done(IDCANCEL); }
-
-void CCardSetDlg::reject() { done(IDCANCEL); }
-
-void CCardSetDlg::keyPressEvent(QKeyEvent* event)
-{
-    // As on the key set board, only Confirm ends the dialog with the edits
-    // kept; Enter does nothing.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace velno

@@ -21,7 +21,7 @@
 
 namespace velno {
 
-class CCardSetDlg : public QDialog {
+class CCardSetDlg : public CSequenceDialog {
     Q_OBJECT
 
 public:
@@ -42,10 +42,7 @@ public:
     // 1 after Confirm; 2 after Cancel, Esc or the caption's close button.
     int DoModal() { return exec(); }
 
-    void reject() override;
-
     void OnConfirm();
-    void OnCancel();
     // Shows track index t (0..2) for editing; the shown track's edits are kept.
     void OnTrackChange(int t);
     // Makes the prefix or the suffix list the one the keyboard types into.
@@ -65,8 +62,6 @@ public:
     [[nodiscard]] QPushButton& ConfirmButton() { return m_btnConfirm; }
     [[nodiscard]] QPushButton& CancelButton() { return m_btnCancel; }
 
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

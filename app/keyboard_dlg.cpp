@@ -4,8 +4,6 @@
 #include "msg_box.h"
 #include "resources.h"
 
-#include <QKeyEvent>
-
 namespace velno {
 namespace {
 
@@ -21,9 +19,9 @@ constexpr int IDS_MAX_KEY_CODES = 33;
 }  // namespace
 
 CKeyboardDlg::CKeyboardDlg(KeyboardConfig& config, const KeyNameTable& names, QWidget* parent)
-    : QDialog(parent,
-              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                  | Qt::WindowCloseButtonHint)
+    : CSequenceDialog(parent,
+                      Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                          | Qt::WindowCloseButtonHint)
     , m_config(config)
     , m_names(names)
     , m_grpKeySetting(this)
@@ -58,7 +56,7 @@ CKeyboardDlg::CKeyboardDlg(KeyboardConfig& config, const KeyNameTable& names, QW
     setUpButton(m_btnAddUserKey, IDC_ADD_USER_KEY);
 
     connect(&m_btnConfirm, &QPushButton::clicked, this, &CKeyboardDlg::OnConfirm);
-    connect(&m_btnCancel, &QPushButton::clicked, this, &CKeyboardDlg::OnCancel);
+    connect(&m_btnCancel, &QPushButton::clicked, this, &CSequenceDialog::OnCancel);
     connect(&m_btnAddUserKey, &QPushButton::clicked, this, &CKeyboardDlg::OnAddUserKey);
     connect(&m_keyboard, &COnScreenKeyboard::codeClicked, this,
             [this](int code) { static_cast<void>(m_lstKeySetting.AppendCode(code)); });
@@ -130,21 +128,6 @@ void CKeyboardDlg::OnConfirm()
 {
     SetKeySequence(m_config, m_config.currentKey, m_config.currentLayer, m_lstKeySetting.Sequence().Codes());
     done(IDOK);
-}
-
-void CKeyboardDlg::OnCancel() { done(IDCANCEL); }
-
-void CKeyboardDlg::reject() { done(IDCANCEL); }
-
-void CKeyboardDlg::keyPressEvent(QKeyEvent* event)
-{
-    // Enter would end the board without writing anything back: it is
-    // swallowed, so that only Confirm ends it with the edits kept.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 }  // namespace velno

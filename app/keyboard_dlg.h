@@ -18,7 +18,7 @@
 
 namespace velno {
 
-class CKeyboardDlg : public QDialog {
+class CKeyboardDlg : public CSequenceDialog {
     Q_OBJECT
 
 public:
@@ -38,10 +38,7 @@ public:
     // 1 after Confirm; 2 after Cancel, Esc or the caption's close button.
     int DoModal() { return exec(); }
 
-    void reject() override;
-
     void OnConfirm();
-    void OnCancel();
     // Does nothing: the user key list is never filled.
     void OnAddUserKey() { }
 
@@ -52,9 +49,6 @@ public:
     [[nodiscard]] QPushButton& ConfirmButton() { return m_btnConfirm; }
     [[nodiscard]] QPushButton& CancelButton() { return m_btnCancel; }
     [[nodiscard]] QPushButton& AddUserKeyButton() { return m_btnAddUserKey; }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void OnInitDialog();

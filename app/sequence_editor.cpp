@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMenu>
 
 #include <algorithm>
@@ -427,6 +428,17 @@ void CCodeSequenceList::contextMenuEvent(QContextMenuEvent* event)
         menu.addAction(platform::ResourceText(kSequenceMenu, commandId))->setData(commandId);
     if (const QAction* chosen = menu.exec(at))
         OnMenuCommand(chosen->data().toInt());
+}
+
+void CSequenceDialog::reject() { done(IDCANCEL); }
+
+void CSequenceDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 }  // namespace velno

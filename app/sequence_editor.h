@@ -9,6 +9,7 @@
 #include "keyboard_config.h"
 #include "shift_caps_tracker.h"
 
+#include <QDialog>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +20,23 @@
 #include <memory>
 
 namespace velno {
+
+// A screen that composes sequences: only Confirm ends it with the edits kept.
+// Enter does nothing, so that a stray Enter never drops the edits; Esc and
+// the caption's close button end it with 2 (IDCANCEL).
+class CSequenceDialog : public QDialog {
+    Q_OBJECT
+
+public:
+    using QDialog::QDialog;
+
+    // 2 (IDCANCEL), whatever ends the dialog without Confirm.
+    void reject() override;
+    void OnCancel() { reject(); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // Command ids of the list's pop-up menu.
 inline constexpr int ID_SEQUENCE_CLEAR_SELECTED = 32834;

@@ -620,8 +620,23 @@ std::unique_ptr<std::array<std::uint8_t, IMAGE_SIZE>> NewImage()
 
 }  // namespace
 
-void CZirelUnpDlg::RunProgressBox()
+bool CZirelUnpDlg::KeypadOnline()
 {
+    if (m_bDeviceOnline == 1)
+        return true;
+    ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+    return false;
+}
+
+bool CZirelUnpDlg::Transfer(bool writing, unsigned char* image)
+{
+    const int blocks = static_cast<int>(REPORT_COUNT);
+    // A transfer the link refused sends no result: say so now instead of
+    // waiting for one.
+    if (!(writing ? m_link.Write(this, image, blocks) : m_link.Read(this, image, blocks))) {
+        ShowBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        return false;
+    }
     CMsgBox box;
     box.SetMessage(platform::LoadString(IDS_TRANSFER_TITLE), platform::LoadString(IDS_TRANSFER_RUNNING),
                    MSGBOX_ICON_PROGRESS | MSGBOX_PROGRESS);
@@ -630,44 +645,30 @@ void CZirelUnpDlg::RunProgressBox()
     // result ends it.
     static_cast<void>(box.DoModal());
     m_pProgressBox = nullptr;
+    return true;
 }
 
 void CZirelUnpDlg::OnReadKeyboard()
 {
-    if (m_bDeviceOnline != 1) {
-        ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+    if (!KeypadOnline())
         return;
-    }
     const auto image = NewImage();
     if (!image)
         return;
     m_bReadSucceeded = false;
-    // A transfer the link refused sends no result: say so now instead of
-    // waiting for one.
-    if (!m_link.Read(this, image->data(), static_cast<int>(REPORT_COUNT))) {
-        ShowBox(IDS_TRANSFER_TITLE, IDS_READ_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
-        return;
-    }
-    RunProgressBox();
-    if (m_bReadSucceeded)
+    if (Transfer(false, image->data()) && m_bReadSucceeded)
         ParseDeviceReports(m_app.m_config, ImageView(*image), [this](int k) { RefreshKeyFace(k); });
 }
 
 void CZirelUnpDlg::OnWriteKeyboard()
 {
-    if (m_bDeviceOnline != 1) {
-        ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+    if (!KeypadOnline())
         return;
-    }
     const auto image = NewImage();
     if (!image)
         return;
     PackDeviceReports(m_app.m_config, MutableImageView(*image));
-    if (!m_link.Write(this, image->data(), static_cast<int>(REPORT_COUNT))) {
-        ShowBox(IDS_TRANSFER_TITLE, IDS_WRITE_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
-        return;
-    }
-    RunProgressBox();
+    static_cast<void>(Transfer(true, image->data()));
 }
 
 void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam)

@@ -127,9 +127,12 @@ private:
     void SelectFirstLayer();
     [[nodiscard]] QAction* AddMenuCommand(QMenu& menu, int commandId);
     void ConnectCommand(QAction* action, int commandId);
-    // Runs the progress box of a transfer the link has started, until the
-    // link's result has been acknowledged.
-    void RunProgressBox();
+    // Whether the keypad is on-line; the "No Device" box when it is not.
+    [[nodiscard]] bool KeypadOnline();
+    // Starts the link's transfer of the 67-block `image` and runs the
+    // progress box until its result has been acknowledged; false when the
+    // link refused to start.
+    bool Transfer(bool writing, unsigned char* image);
     static void ShowBox(int titleId, int textId, int style);
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
