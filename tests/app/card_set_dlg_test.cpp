@@ -3,22 +3,19 @@
 // list last chosen, the 10-code limit, and what Confirm, Cancel, Esc and
 // Enter leave in the configuration.
 #include "card_set_dlg.h"
+#include "dialog_test_support.h"
 #include "msg_box.h"
 #include "resources.h"
 
-#include <QApplication>
 #include <QLabel>
-#include <QMenu>
-#include <QTimer>
 #include <QtTest>
 
-#include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
 using namespace velno;
 using namespace velno::platform;
+using namespace velno::testing;
 
 namespace {
 
@@ -29,48 +26,7 @@ constexpr KeyCode kLShift = 54;
 constexpr KeyCode kEnter = 53;
 constexpr int kStillOpen = 99;
 
-bool SameConfig(const KeyboardConfig& a, const KeyboardConfig& b)
-{
-    // A plain aggregate of 32-bit integers, without padding.
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QStringList Column(const QTableWidget& list, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < list.rowCount(); ++row)
-        texts << list.item(row, column)->text();
-    return texts;
-}
-
-std::vector<KeyCode> CodesOf(const CodeSequence& sequence)
-{
-    return {sequence.Codes().begin(), sequence.Codes().end()};
-}
-
 void Click(QAbstractButton& button) { QTest::mouseClick(&button, Qt::LeftButton, {}, QPoint(4, button.height() / 2)); }
-
-// Ends the next CMsgBox with its only button, noting its caption and text.
-void AnswerNextBox(std::optional<QStringList>& seen)
-{
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        const auto* text = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_TEXT));
-        seen = QStringList{box->windowTitle(), text ? text->text() : QString()};
-        box->findChildren<QPushButton*>().value(0)->click();
-    });
-}
-
-// Runs the dialog modally with `during` inside the run; a run that nothing
-// ends is ended with -1, so that a fault fails instead of hanging.
-int RunModal(CCardSetDlg& dlg, const std::function<void()>& during)
-{
-    QTimer::singleShot(0, &dlg, during);
-    QTimer::singleShot(5000, &dlg, [&dlg] { dlg.done(-1); });
-    return dlg.DoModal();
-}
 
 }  // namespace
 
@@ -102,13 +58,7 @@ private:
     KeyNameTable m_names;
 };
 
-void CardSetDlgTest::initTestCase()
-{
-    m_names.Load([](int id) -> std::optional<std::string> {
-        const QString text = LoadString(Language::English, id);
-        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-    });
-}
+void CardSetDlgTest::initTestCase() { LoadEnglishKeyNames(m_names); }
 
 void CardSetDlgTest::init()
 {
@@ -397,13 +347,14 @@ void CardSetDlgTest::tenCodeLimit()
     CCodeSequenceList& list = suffix ? dlg.SuffixList() : dlg.PrefixList();
     dlg.SetKeyboardTarget(list);
     for (int i = 0; i <= accepted; ++i) {
-        std::optional<QStringList> seen;
+        std::optional<SeenBox> seen;
         AnswerNextBox(seen);
         QTest::mouseClick(&dlg.Keyboard().KeyButton(kA), Qt::LeftButton);
         QCoreApplication::processEvents();
         QCOMPARE(seen.has_value(), i == accepted);
         if (seen)
-            QCOMPARE(*seen, (QStringList{"Prohibit Operation", "The max prefix or suffix is 10 codes !!"}));
+            QCOMPARE((QStringList{seen->title, seen->text}),
+                     (QStringList{"Prohibit Operation", "The max prefix or suffix is 10 codes !!"}));
     }
     QCOMPARE(list.rowCount(), before + accepted);
     dlg.OnConfirm();
@@ -439,17 +390,8 @@ void CardSetDlgTest::longerSequenceIsKeptUntilDeleted()
         dlg.show();
         Click(dlg.TrackButton(1));
         CCodeSequenceList& list = dlg.PrefixList();
-        for (int i = 0; i < 2; ++i) {
-            QTimer::singleShot(0, [] {
-                if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-                    menu->setActiveAction(menu->actions().value(0));
-                    QTest::keyClick(menu, Qt::Key_Return);
-                }
-            });
-            const QPoint at = list.visualItemRect(list.item(0, 1)).center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
-            QApplication::sendEvent(list.viewport(), &event);
-        }
+        for (int i = 0; i < 2; ++i)
+            RightClickRow(list, 0, ID_SEQUENCE_CLEAR_SELECTED);
         QCOMPARE(list.rowCount(), 10);
         for (int row = 0; row < 10; ++row)
             QVERIFY(list.item(row, 1)->toolTip().isEmpty());

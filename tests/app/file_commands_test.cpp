@@ -5,6 +5,7 @@
 #include "../model/config_summary.h"
 #include "config_text.h"
 #include "data_folder.h"
+#include "dialog_test_support.h"
 #include "file_bytes.h"
 #include "file_commands.h"
 #include "key_codes.h"
@@ -17,7 +18,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -67,14 +67,6 @@ struct DialogSeen {
     bool native = false;
 };
 
-// A message box that came up, and what it showed.
-struct BoxSeen {
-    QString title;
-    QString text;
-    QStringList buttons;
-    QImage icon;
-};
-
 // The configuration of the example file: key 1 "Caps" "a", key 2 switching
 // to layer 2, key 3 "Delay0.5s" on layer 2, default tracks, properties 1 1 0.
 KeyboardConfig ExampleConfig()
@@ -112,12 +104,6 @@ KeyboardConfig ConfigBeforeOpen()
     AssignCodes(config.keys[4].layers[0], std::vector<KeyCode>{kA});
     config.keyProperty = {1, 0, 1};
     return config;
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 void WriteFile(const QString& path, const QByteArray& bytes)
@@ -179,7 +165,7 @@ private:
     QString m_dataFolder;
     QString m_answer;  // the dialog's answer: a path, or empty for Cancel
     std::vector<DialogSeen> m_dialogs;
-    std::vector<BoxSeen> m_boxes;
+    std::vector<testing::SeenBox> m_boxes;
     std::vector<int> m_loaded;
     QTimer m_boxAnswerer;
 };
@@ -198,15 +184,8 @@ void FileCommandsTest::initTestCase()
         auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
-        BoxSeen seen{box->windowTitle(), {}, {}, {}};
-        if (const auto* text = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_TEXT)))
-            seen.text = text->text();
-        if (const auto* icon = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_ICON)))
-            seen.icon = icon->pixmap().toImage();
+        m_boxes.push_back(testing::Seen(*box));
         const QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
-        for (const QPushButton* button : buttons)
-            seen.buttons << button->text();
-        m_boxes.push_back(seen);
         if (buttons.size() == 1)
             buttons.front()->click();
         else
@@ -243,7 +222,7 @@ void FileCommandsTest::Open(KeyboardConfig& config)
 void FileCommandsTest::VerifyOneBox(const QString& text)
 {
     QCOMPARE(m_boxes.size(), std::size_t(1));
-    const BoxSeen& box = m_boxes.front();
+    const testing::SeenBox& box = m_boxes.front();
     QCOMPARE(box.title, QStringLiteral("Work Failed"));
     QCOMPARE(box.text, text);
     QCOMPARE(box.buttons, QStringList{QStringLiteral("Ok")});
@@ -290,7 +269,7 @@ void FileCommandsTest::dialogSettings()
     QVERIFY(m_boxes.empty());
     QCOMPARE(QDir(m_dataFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
              QStringList{QStringLiteral("USER.dat")});
-    QCOMPARE(FileBytes(InData(QStringLiteral("USER.dat"))), QByteArray("<1 1 5 >\r\n"));
+    QCOMPARE(testing::FileBytes(InData(QStringLiteral("USER.dat"))), QByteArray("<1 1 5 >\r\n"));
 }
 
 void FileCommandsTest::saveWritesTheExactBytes_data()
@@ -318,7 +297,7 @@ void FileCommandsTest::saveWritesTheExactBytes()
     const QDateTime after = QDateTime::currentDateTime().addSecs(1);
 
     QVERIFY(m_boxes.empty());
-    const QByteArray bytes = FileBytes(path);
+    const QByteArray bytes = testing::FileBytes(path);
     const std::optional<LocalTime> time = DateLineTime(bytes);
     QVERIFY(time.has_value());
     QVERIFY(ToDateTime(*time) >= before.addMSecs(-before.time().msec()));
@@ -400,7 +379,7 @@ void FileCommandsTest::realDialogsSaveAndOpenUserDat()
 
     answerDialog(QString());
     SaveConfigFile(nullptr, BusyConfig());
-    const QByteArray bytes = FileBytes(InData(QStringLiteral("USER.dat")));
+    const QByteArray bytes = testing::FileBytes(InData(QStringLiteral("USER.dat")));
     QVERIFY(bytes.contains("\r\n* @file\t\t\t\tUSER.dat\r\n"));
 
     KeyboardConfig config = ConfigBeforeOpen();
@@ -447,7 +426,7 @@ void FileCommandsTest::saveFailures()
     VerifyOneBox(QStringLiteral("Create file failed !"));
     const QStringList left = QDir(m_dataFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden);
     if (!old.isEmpty()) {
-        QCOMPARE(FileBytes(path), old);
+        QCOMPARE(testing::FileBytes(path), old);
         QCOMPARE(QFileInfo(path).permissions() & ~kUserPermissions, readOnly);
         QCOMPARE(left, QStringList{name});
     } else if (folderInItsPlace) {
@@ -484,7 +463,7 @@ void FileCommandsTest::saveFailingPartWayKeepsTheOldFile()
     }
 
     VerifyOneBox(QStringLiteral("Create file failed !"));
-    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(testing::FileBytes(path), old);
     QCOMPARE(QDir(m_dataFolder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden),
              QStringList{QStringLiteral("USER.dat")});
 #else

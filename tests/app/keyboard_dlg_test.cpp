@@ -2,27 +2,21 @@
 // names, the on-screen keyboard and the special list that append codes, the
 // right-click deletion, the 52-code limit, and what Confirm, Cancel, Esc and
 // Enter leave in the configuration.
+#include "dialog_test_support.h"
 #include "dialog_units.h"
 #include "keyboard_dlg.h"
 #include "msg_box.h"
 #include "resources.h"
 
-#include <QApplication>
-#include <QContextMenuEvent>
-#include <QHeaderView>
-#include <QLabel>
-#include <QMenu>
-#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
-#include <cstring>
-#include <functional>
 #include <optional>
 #include <vector>
 
 using namespace velno;
 using namespace velno::platform;
+using namespace velno::testing;
 
 namespace {
 
@@ -33,102 +27,12 @@ constexpr KeyCode kSlash = 64;
 constexpr KeyCode kLShift = 54;
 constexpr int kStillOpen = 99;
 
-bool SameConfig(const KeyboardConfig& a, const KeyboardConfig& b)
-{
-    // A plain aggregate of 32-bit integers, without padding.
-    return std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-QStringList Column(const QTableWidget& list, int column)
-{
-    QStringList texts;
-    for (int row = 0; row < list.rowCount(); ++row)
-        texts << (list.item(row, column) ? list.item(row, column)->text() : QStringLiteral("<none>"));
-    return texts;
-}
-
-QStringList Headings(const QTableWidget& list)
-{
-    QStringList texts;
-    for (int column = 0; column < list.columnCount(); ++column)
-        texts << list.horizontalHeaderItem(column)->text();
-    return texts;
-}
-
 QStringList Numbers(int count)
 {
     QStringList texts;
     for (int i = 0; i < count; ++i)
         texts << QString::number(i);
     return texts;
-}
-
-// What a message box showed; empty when none came.
-struct SeenBox {
-    QString title;
-    QString text;
-    QStringList buttons;
-};
-
-// Ends the next CMsgBox with its only button, noting what it showed.
-void AnswerNextBox(std::optional<SeenBox>& seen)
-{
-    QTimer::singleShot(0, [&seen] {
-        auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        SeenBox shown{box->windowTitle(), {}, {}};
-        if (const auto* text = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_TEXT)))
-            shown.text = text->text();
-        for (const QPushButton* button : box->findChildren<QPushButton*>())
-            shown.buttons << button->text();
-        seen = shown;
-        box->findChildren<QPushButton*>().value(0)->click();
-    });
-}
-
-// Right-clicks `row` of the list (or below the rows when row is -1) and
-// chooses `commandId` from the menu that comes up; returns the menu's texts,
-// empty when no menu came.
-QStringList RightClickRow(QTableWidget& list, int row, int commandId)
-{
-    QStringList offered;
-    QTimer::singleShot(0, [&offered, commandId] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (menu == nullptr)
-            return;
-        for (QAction* action : menu->actions()) {
-            offered << action->text();
-            if (action->data().toInt() == commandId)
-                menu->setActiveAction(action);
-        }
-        QTest::keyClick(menu, Qt::Key_Return);
-    });
-    const QPoint at =
-        row >= 0 ? list.visualItemRect(list.item(row, 1)).center() : QPoint(10, list.viewport()->height() - 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(list.viewport(), &event);
-    // A menu that did not come leaves its timer behind: let it run out here.
-    QCoreApplication::processEvents();
-    return offered;
-}
-
-// What the system delivers for a double click: a click, then the double
-// click's own press.
-void DoubleClickRow(QTableWidget& list, int row)
-{
-    const QPoint at = list.visualItemRect(list.item(row, 1)).center();
-    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, at);
-    QTest::mouseDClick(list.viewport(), Qt::LeftButton, {}, at);
-}
-
-// Runs the dialog modally with `during` inside the run; a run that nothing
-// ends is ended with -1, so that a fault fails instead of hanging.
-int RunModal(CKeyboardDlg& dlg, const std::function<void()>& during)
-{
-    QTimer::singleShot(0, &dlg, during);
-    QTimer::singleShot(5000, &dlg, [&dlg] { dlg.done(-1); });
-    return dlg.DoModal();
 }
 
 }  // namespace
@@ -168,13 +72,7 @@ private:
     KeyNameTable m_names;
 };
 
-void KeyboardDlgTest::initTestCase()
-{
-    m_names.Load([](int id) -> std::optional<std::string> {
-        const QString text = LoadString(Language::English, id);
-        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-    });
-}
+void KeyboardDlgTest::initTestCase() { LoadEnglishKeyNames(m_names); }
 
 void KeyboardDlgTest::init()
 {

@@ -1,6 +1,7 @@
 // CMsgBox on real widgets, offscreen: results of every style, the progress
 // box that only its owner can close, the caption with the percentage, the
 // width that follows the text, the icons and the beep.
+#include "dialog_test_support.h"
 #include "dialog_units.h"
 #include "msg_box.h"
 #include "resources.h"
@@ -10,14 +11,13 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
-#include <QTimer>
 #include <QtTest>
 
 #include <algorithm>
-#include <functional>
 
 using namespace velno;
 using namespace velno::platform;
+using namespace velno::testing;
 
 namespace {
 
@@ -35,8 +35,6 @@ protected:
 
 // The user's ways of answering a box.
 enum class Action { ClickLeft, ClickRight, Escape, Enter, KeypadEnter, EnterOnRight, Close, Reject, PostClose };
-
-constexpr int kNotEnded = -1;
 
 QPushButton* LeftButton(TestBox& box)
 {
@@ -80,15 +78,6 @@ void Perform(TestBox& box, Action action)
     case Action::Reject: box.reject(); break;
     case Action::PostClose: PostMessage(&box, WM_MSGBOX_CLOSE, 0, 0); break;
     }
-}
-
-// Runs the box modally; `during` runs inside the run. A box that nothing
-// ends is ended after a while with kNotEnded, so a fault fails, not hangs.
-int RunModal(TestBox& box, const std::function<void()>& during)
-{
-    QTimer::singleShot(0, &box, during);
-    QTimer::singleShot(5000, &box, [&box] { box.done(kNotEnded); });
-    return box.DoModal();
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // progress box and its percentage, the result box over it, and what reaches
 // the configuration.
 #include "device_reports.h"
+#include "dialog_test_support.h"
 #include "msg_box.h"
 #include "resources.h"
 #include "zirel_unp_app.h"
@@ -18,21 +19,16 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 using namespace velno;
+using velno::testing::SetCodes;
 
 namespace {
 
 constexpr KeyCode kA = 42;
 constexpr KeyCode kB = 59;
 constexpr KeyCode kLShift = 54;
-
-void SetCodes(KeyboardConfig& config, int k, int layer, std::vector<KeyCode> codes)
-{
-    AssignCodes(config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)], codes);
-}
 
 std::array<std::uint8_t, IMAGE_SIZE> Packed(const KeyboardConfig& config)
 {
@@ -155,10 +151,7 @@ void TransferTest::init()
     platform::SetLanguageInForce(Language::English);
     QFile::remove(m_keypadFile);
     InitDefaults(m_app.m_config);
-    m_app.m_keyNames.Load([](int id) -> std::optional<std::string> {
-        const QString text = platform::LoadString(Language::English, id);
-        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-    });
+    testing::LoadEnglishKeyNames(m_app.m_keyNames);
 }
 
 void TransferTest::cleanup() { m_dlg.reset(); }

@@ -1,6 +1,7 @@
 // The key property dialog on real widgets, offscreen: what it shows as it
 // opens, the sounding box that greys the mode pair, and the ways it ends,
 // of which only Confirm writes the key properties back.
+#include "dialog_test_support.h"
 #include "dialog_units.h"
 #include "msg_box.h"
 #include "resources.h"
@@ -9,16 +10,12 @@
 #include <QCheckBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 #include <QtTest>
 
-#include <functional>
-
 using namespace velno;
+using namespace velno::testing;
 
 namespace {
-
-constexpr int kNotEnded = -1;
 
 // How the user ends the dialog.
 enum class Ending { Confirm, Enter, KeypadEnter, Cancel, Escape, Close };
@@ -56,15 +53,6 @@ void End(CVoiceSetDlg& dlg, Ending ending)
         dlg.close();
         break;
     }
-}
-
-// Runs the dialog modally with `during` inside the run; a dialog that
-// nothing ends is ended with kNotEnded, so a fault fails rather than hangs.
-int RunModal(CVoiceSetDlg& dlg, const std::function<void()>& during)
-{
-    QTimer::singleShot(0, &dlg, during);
-    QTimer::singleShot(5000, &dlg, [&dlg] { dlg.done(kNotEnded); });
-    return dlg.DoModal();
 }
 
 KeyProperty Property(int repeat, int sound, int mode) { return {repeat, sound, mode}; }

@@ -1,6 +1,7 @@
 // The main window, driven offscreen: key faces and descriptions from the
 // configuration, the commands that change it, the USB status from a virtual
 // keypad, and the language commands with the restart.
+#include "dialog_test_support.h"
 #include "file_commands.h"
 #include "msg_box.h"
 #include "resources.h"
@@ -25,12 +26,12 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
 
 using namespace velno;
+using namespace velno::testing;
 
 namespace {
 
@@ -51,48 +52,6 @@ protected:
     void RestartProgram() override { ++restarts; }
 };
 
-void SetCodes(KeyboardConfig& config, int k, int layer, std::vector<KeyCode> codes)
-{
-    AssignCodes(config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)], codes);
-}
-
-// A box that came up during a call, as it looked, and how it was ended.
-struct SeenBox {
-    QString title;
-    QString text;
-    QStringList buttons;  // left to right
-    QImage icon;
-};
-
-// Ends the next CMsgBox by pressing the button with `buttonText`, noting
-// what it showed; a box that never comes leaves `seen` empty.
-void AnswerNextBox(const QString& buttonText, std::optional<SeenBox>& seen)
-{
-    QTimer::singleShot(0, [buttonText, &seen] {
-        auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
-        if (box == nullptr)
-            return;
-        QString text;
-        for (const QLabel* label : box->findChildren<QLabel*>())
-            if (!label->text().isEmpty())
-                text = label->text();
-        QList<QPushButton*> buttons = box->findChildren<QPushButton*>();
-        std::ranges::sort(buttons, {}, [](const QPushButton* button) { return button->x(); });
-        QStringList buttonTexts;
-        for (const QPushButton* button : buttons)
-            buttonTexts << button->text();
-        const auto* icon = box->findChild<QLabel*>(QString::number(CMsgBox::IDC_ICON));
-        seen = SeenBox{box->windowTitle(), text, buttonTexts, icon ? icon->pixmap().toImage() : QImage()};
-        for (QPushButton* button : buttons) {
-            if (button->text() == buttonText) {
-                button->click();
-                return;
-            }
-        }
-        box->done(-1);
-    });
-}
-
 // Notes the class of the next modal window that comes up and closes it
 // with Escape.
 void CloseNextModal(QString& className)
@@ -104,12 +63,6 @@ void CloseNextModal(QString& className)
         className = QString::fromLatin1(modal->metaObject()->className());
         QTest::keyClick(modal, Qt::Key_Escape);
     });
-}
-
-QByteArray FileBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
 }  // namespace
@@ -175,10 +128,7 @@ void ZirelUnpDlgTest::init()
     QFile::remove(m_keypadFile);
 
     InitDefaults(m_app.m_config);
-    m_app.m_keyNames.Load([](int id) -> std::optional<std::string> {
-        const QString text = platform::LoadString(Language::English, id);
-        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-    });
+    LoadEnglishKeyNames(m_app.m_keyNames);
 }
 
 void ZirelUnpDlgTest::cleanup() { m_dlg.reset(); }
