@@ -38,14 +38,18 @@ int main(int argc, char** argv)
     velno::CZirelUnpApp& app = velno::App();
     app.PrepareStart(velno::platform::DataFolder().toStdString(), velno::platform::SystemDefaultLanguage());
     Phase("prepare");
-    velno::CZirelUnpDlg dialog(app);
-    Phase("main window built");
-    // Queued behind the window's first paint.
-    QTimer::singleShot(0, &dialog, [&dialog] {
-        Phase("shown");
-        dialog.done(0);
-    });
-    const int result = dialog.DoModal();
-    Phase("closed");
+    int result = 0;
+    {
+        velno::CZirelUnpDlg dialog(app);
+        Phase("main window built");
+        // Queued behind the window's first paint.
+        QTimer::singleShot(0, &dialog, [&dialog] {
+            Phase("shown");
+            dialog.done(0);
+        });
+        result = dialog.DoModal();
+        Phase("closed");
+    }
+    Phase("main window destroyed");
     return result;
 }

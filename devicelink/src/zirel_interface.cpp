@@ -6,6 +6,7 @@
 #include "link_reports.h"
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
 #include <functional>
 #include <mutex>
@@ -43,6 +44,9 @@ struct WorkerState {
     std::unique_ptr<hid::Backend> backend;
     const std::chrono::milliseconds passInterval;
     std::atomic<bool> run{false};
+    // The pause between passes, cut short by Close.
+    std::mutex pauseMutex;
+    std::condition_variable pauseEnded;
     // Guards CZirelInterface::m_pDevice. I/O runs on a copy of the pointer,
     // outside the lock, so that closing never waits for a silent keypad.
     std::mutex deviceMutex;
@@ -93,10 +97,11 @@ public:
     {
         while (m_state.run.load(std::memory_order_acquire)) {
             Pass();
-            // A plain sleep: the idle link wakes 100 times a second, and a
-            // wait that Close could cut short costs noticeably more per wake.
-            // Close waits at most this one pause longer.
-            std::this_thread::sleep_for(m_state.passInterval);
+            // Close cuts the pause short, so that closing the program never
+            // waits for the next pass.
+            std::unique_lock lock(m_state.pauseMutex);
+            m_state.pauseEnded.wait_for(lock, m_state.passInterval,
+                                        [this] { return !m_state.run.load(std::memory_order_acquire); });
         }
         Forget(Current());
     }
@@ -343,7 +348,11 @@ bool CZirelInterface::Open(HWND hWnd)
 
 bool CZirelInterface::Close()
 {
-    m_state->run.store(false, std::memory_order_release);
+    {
+        const std::lock_guard lock(m_state->pauseMutex);
+        m_state->run.store(false, std::memory_order_release);
+    }
+    m_state->pauseEnded.notify_all();
     if (m_hThread.joinable())
         m_hThread.join();
     // A transfer the worker did not finish is abandoned with it.
