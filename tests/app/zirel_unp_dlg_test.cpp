@@ -350,6 +350,17 @@ void ZirelUnpDlgTest::clickOpensTheBoardOnTheKey()
     // Cancelled: the key is left as it was, and still drawn.
     QCOMPARE(dlg.KeyButton(18).text(), QStringLiteral("LShift\r\nA"));
     QCOMPARE(m_app.m_config.keys[18].layers[0].count, 2);
+
+    // The face is redrawn after the board whatever its result: a key
+    // changed behind the window's back shows its codes once the board is
+    // cancelled.
+    SetCodes(m_app.m_config, 0, 0, {kB});
+    QCOMPARE(dlg.KeyButton(0).text(), QString());
+    QString opened;
+    CloseNextModal(opened);
+    QTest::mouseClick(&dlg.KeyButton(0), Qt::LeftButton);
+    QCOMPARE(opened, QStringLiteral("velno::CKeyboardDlg"));
+    QCOMPARE(dlg.KeyButton(0).text(), QStringLiteral("b"));
 }
 
 void ZirelUnpDlgTest::commandsOpenTheirWindows_data()
