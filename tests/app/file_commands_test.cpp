@@ -504,7 +504,8 @@ void FileCommandsTest::openOfAFileWithoutConfiguration_data()
 
     QTest::newRow("prose") << QByteArray("Dear user,\r\nthis is a letter, not a key set.\r\n") << false;
     QTest::newRow("empty file") << QByteArray() << false;
-    QTest::newRow("records after the zero byte") << QByteArray("prose\0<1 1 5 >\r\n<255 >\r\n", 26) << false;
+    static constexpr char afterZero[] = "prose\0<1 1 5 >\r\n<255 >\r\n";
+    QTest::newRow("records after the zero byte") << QByteArray(afterZero, sizeof afterZero - 1) << false;
     QTest::newRow("too large to hold") << QByteArray() << true;
 }
 

@@ -61,8 +61,8 @@ shoot zh '\x04\x08\x00\x00'
 # handful of colours.
 for language in en zh; do
     env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$work" \
-        "$dialog_shots" "$language" "$artifacts" >"$work/shots-$language.log" 2>&1 ||
-        { echo "dialog_shots $language failed"; cat "$work/shots-$language.log"; exit 1; }
+        "$dialog_shots" "$language" "$artifacts" >"$work/shots-$language.log" 2>"$work/shots-$language.err" ||
+        { echo "dialog_shots $language failed"; cat "$work/shots-$language.log" "$work/shots-$language.err"; exit 1; }
     while read -r shot; do
         colours=$(identify -format '%k' "$shot")
         echo "$(basename "$shot"): $(identify -format '%wx%h' "$shot"), $colours colours"
