@@ -56,12 +56,7 @@ QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind)
     return dialog.selectedFiles().value(0);
 }
 
-void ShowFailure(int textId)
-{
-    CMsgBox box;
-    box.SetMessage(platform::LoadString(IDS_WORK_FAILED), platform::LoadString(textId), MSGBOX_ICON_ERROR | MSGBOX_OK);
-    box.DoModal();
-}
+void ShowFailure(int textId) { static_cast<void>(ShowMsgBox(IDS_WORK_FAILED, textId, MSGBOX_ICON_ERROR | MSGBOX_OK)); }
 
 struct FreeBuffer {
     void operator()(char* bytes) const { std::free(bytes); }

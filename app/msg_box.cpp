@@ -263,4 +263,16 @@ void CMsgBox::keyPressEvent(QKeyEvent* event)
     MessageWindowBase::keyPressEvent(event);
 }
 
+int ShowMsgBox(const QString& title, const QString& text, int style)
+{
+    CMsgBox box;
+    box.SetMessage(title, text, style);
+    return box.DoModal();
+}
+
+int ShowMsgBox(int titleId, int textId, int style)
+{
+    return ShowMsgBox(platform::LoadString(titleId), platform::LoadString(textId), style);
+}
+
 }  // namespace velno

@@ -104,4 +104,11 @@ private:
     bool m_bInitialised = false;
 };
 
+// One box, shown modally: SetMessage with `title`, `text` and `style`, then
+// the modal run. Gives the run's result.
+int ShowMsgBox(const QString& title, const QString& text, int style);
+// The same with the title and text taken from the string table in the
+// language in force.
+int ShowMsgBox(int titleId, int textId, int style);
+
 }  // namespace velno

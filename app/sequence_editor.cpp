@@ -365,10 +365,9 @@ bool CCodeSequenceList::AppendCode(KeyCode code)
 
 void CCodeSequenceList::ShowLimitMessage()
 {
-    CMsgBox box;
-    box.SetMessage(platform::LoadString(IDS_PROHIBIT_OPERATION), m_strLimitText, MSGBOX_ICON_ERROR | MSGBOX_OK);
     // There is only "Ok" to press.
-    static_cast<void>(box.DoModal());
+    static_cast<void>(
+        ShowMsgBox(platform::LoadString(IDS_PROHIBIT_OPERATION), m_strLimitText, MSGBOX_ICON_ERROR | MSGBOX_OK));
 }
 
 void CCodeSequenceList::OnMenuCommand(int commandId)

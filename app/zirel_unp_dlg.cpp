@@ -431,10 +431,7 @@ void CZirelUnpDlg::OnNew()
 
 void CZirelUnpDlg::OnClearAll()
 {
-    CMsgBox box;
-    box.SetMessage(platform::LoadString(IDS_CLEAR_ALL_TITLE), platform::LoadString(IDS_CLEAR_ALL_QUESTION),
-                   MSGBOX_ICON_QUESTION | MSGBOX_YESNO);
-    if (box.DoModal() != IDYES)
+    if (ShowMsgBox(IDS_CLEAR_ALL_TITLE, IDS_CLEAR_ALL_QUESTION, MSGBOX_ICON_QUESTION | MSGBOX_YESNO) != IDYES)
         return;
     const KeySet shown = ResetAll(m_app.m_config);
     SelectFirstLayer();
@@ -571,10 +568,7 @@ void CZirelUnpDlg::SwitchLanguage(bool toChinese)
 
     const std::filesystem::path file = std::filesystem::path(folder.toStdU16String()) / "Language.ini";
     if (!platform::WriteLanguageFile(file, toChinese ? Language::SimplifiedChinese : Language::English)) {
-        CMsgBox box;
-        box.SetMessage(platform::LoadString(IDS_WORK_FAILED), platform::LoadString(IDS_CREATE_FILE_FAILED),
-                       MSGBOX_ICON_ERROR | MSGBOX_OK);
-        static_cast<void>(box.DoModal());
+        static_cast<void>(ShowMsgBox(IDS_WORK_FAILED, IDS_CREATE_FILE_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK));
         return;
     }
     m_bRestartOnClose = 1;
@@ -599,13 +593,6 @@ void CZirelUnpDlg::OnLinkOffline(WPARAM, LPARAM)
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
 }
 
-void CZirelUnpDlg::ShowBox(int titleId, int textId, int style)
-{
-    CMsgBox box;
-    box.SetMessage(platform::LoadString(titleId), platform::LoadString(textId), style);
-    static_cast<void>(box.DoModal());
-}
-
 namespace {
 
 // The image of one transfer, or none when there is no memory for it.
@@ -624,7 +611,7 @@ bool CZirelUnpDlg::KeypadOnline()
 {
     if (m_bDeviceOnline == 1)
         return true;
-    ShowBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK);
+    static_cast<void>(ShowMsgBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK));
     return false;
 }
 
@@ -634,7 +621,8 @@ bool CZirelUnpDlg::Transfer(bool writing, unsigned char* image)
     // A transfer the link refused sends no result: say so now instead of
     // waiting for one.
     if (!(writing ? m_link.Write(this, image, blocks) : m_link.Read(this, image, blocks))) {
-        ShowBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK);
+        static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED,
+                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
         return false;
     }
     CMsgBox box;
@@ -692,7 +680,7 @@ void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam)
         break;
     default: break;
     }
-    ShowBox(IDS_TRANSFER_TITLE, textId, style);
+    static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, textId, style));
     // The result box stood over the progress box; now the transfer ends.
     if (m_pProgressBox != nullptr)
         m_pProgressBox->post(WM_MSGBOX_CLOSE, wParam, lParam);

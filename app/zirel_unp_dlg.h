@@ -133,7 +133,6 @@ private:
     // progress box until its result has been acknowledged; false when the
     // link refused to start.
     bool Transfer(bool writing, unsigned char* image);
-    static void ShowBox(int titleId, int textId, int style);
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
     CZirelUnpApp& m_app;

@@ -1,30 +1,19 @@
 // The yardstick for the program's start-up: a Qt program built the same way
 // that shows one small dialog and quits once it has been painted. With
 // VELNO_PROBE_PHASES set it prints how long each phase took.
+#include "probe_phases.h"
+
 #include <QApplication>
 #include <QDialog>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <cstdio>
-
-namespace {
-
-QElapsedTimer phaseClock;
-
-void Phase(const char* name)
-{
-    if (qEnvironmentVariableIsSet("VELNO_PROBE_PHASES"))
-        std::fprintf(stderr, "%-22s %6.2f ms\n", name, static_cast<double>(phaseClock.nsecsElapsed()) / 1e6);
-}
-
-}  // namespace
+using velno::bench::Phase;
 
 int main(int argc, char** argv)
 {
-    phaseClock.start();
+    velno::bench::StartPhases();
     QApplication application(argc, argv);
     Phase("application");
     QDialog dialog;

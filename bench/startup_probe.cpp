@@ -5,31 +5,19 @@
 // With VELNO_PROBE_PHASES set it prints how long each phase took.
 #include "bitmaps.h"
 #include "data_folder.h"
+#include "probe_phases.h"
 #include "resources.h"
 #include "zirel_unp_app.h"
 #include "zirel_unp_dlg.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTimer>
 
-#include <cstdio>
-
-namespace {
-
-QElapsedTimer phaseClock;
-
-void Phase(const char* name)
-{
-    if (qEnvironmentVariableIsSet("VELNO_PROBE_PHASES"))
-        std::fprintf(stderr, "%-22s %6.2f ms\n", name, static_cast<double>(phaseClock.nsecsElapsed()) / 1e6);
-}
-
-}  // namespace
+using velno::bench::Phase;
 
 int main(int argc, char** argv)
 {
-    phaseClock.start();
+    velno::bench::StartPhases();
     QApplication application(argc, argv);
     Phase("application");
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
