@@ -1,9 +1,10 @@
-#include "about_dlg.h"
+#include "app/about_dlg.h"
 
-#include "bitmaps.h"
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/bitmaps.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "app/resource_ids.h"
 
 #include <QKeyEvent>
 
@@ -11,7 +12,6 @@ namespace velno {
 namespace {
 
 constexpr int kIconSize = 32;
-constexpr int kApplicationIcon = 128;
 
 }  // namespace
 
@@ -31,7 +31,7 @@ CAboutDlg::CAboutDlg(QWidget* parent)
     setFixedSize(size);
 
     m_stcIcon.setGeometry(dlu.X(14), (size.height() - kIconSize) / 2, kIconSize, kIconSize);
-    m_stcIcon.setPixmap(BitmapIcon(kApplicationIcon).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
+    m_stcIcon.setPixmap(BitmapIcon(IDB_APPLICATION_ICON).pixmap(QSize(kIconSize, kIconSize), devicePixelRatio()));
 
     for (QLabel* line : {&m_stcVersion, &m_stcDate}) {
         line->setTextFormat(Qt::PlainText);

@@ -1,4 +1,6 @@
-#include "bitmaps.h"
+#include "app/bitmaps.h"
+
+#include "app/resource_ids.h"
 
 #include <QDir>
 #include <QFile>
@@ -161,14 +163,13 @@ QIcon ApplicationIcon()
     // Drawn ahead at fixed sizes: an icon drawn on demand is drawn again
     // for every size the window system lists, each time a window is shown.
     static const QIcon icon = [] {
-        constexpr int ApplicationIconId = 128;
         QIcon drawn;
         const QPixmap small(QStringLiteral(":/images/app_icon_128_small.png"));
         if (!small.isNull())
             drawn.addPixmap(small);
         // Larger sizes come from the double-size drawing, at no cost until
         // something asks for them.
-        drawn.addFile(BitmapFile(ApplicationIconId));
+        drawn.addFile(BitmapFile(IDB_APPLICATION_ICON));
         return drawn;
     }();
     return icon;

@@ -1,6 +1,6 @@
-#include "button_ctrl.h"
+#include "app/button_ctrl.h"
 
-#include "picture_ctrl.h"
+#include "app/picture_ctrl.h"
 
 #include <QEnterEvent>
 #include <QMouseEvent>

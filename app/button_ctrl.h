@@ -1,7 +1,7 @@
 // One key of the keypad picture on the main window.
 #pragma once
 
-#include "posted_messages.h"
+#include "app/platform/posted_messages.h"
 
 #include <QColor>
 #include <QFontMetrics>

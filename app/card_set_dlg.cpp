@@ -1,8 +1,8 @@
-#include "card_set_dlg.h"
+#include "app/card_set_dlg.h"
 
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
 
 #include <QEvent>
 

@@ -5,9 +5,11 @@
 // into the configuration.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
-#include "sequence_editor.h"
+#include "app/code_sequence_list.h"
+#include "app/on_screen_keyboard.h"
+#include "app/sequence_dialog.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>

@@ -1,10 +1,11 @@
-#include "file_commands.h"
+#include "app/file_commands.h"
 
-#include "config_text.h"
-#include "data_folder.h"
-#include "file_bytes.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/data_folder.h"
+#include "app/platform/resources.h"
+#include "app/resource_ids.h"
+#include "model/config_text.h"
+#include "model/file_bytes.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,10 +23,6 @@
 
 namespace velno {
 namespace {
-
-constexpr int IDS_WORK_FAILED = 39;
-constexpr int IDS_OPEN_FILE_FAILED = 48;
-constexpr int IDS_CREATE_FILE_FAILED = 49;
 
 // The most a read may ask for at once.
 constexpr std::size_t kMaxBufferSize = static_cast<std::size_t>(std::numeric_limits<qint64>::max());

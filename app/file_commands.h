@@ -6,7 +6,7 @@
 // replaces the configuration, and neither says anything on success.
 #pragma once
 
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <QString>
 

@@ -1,8 +1,9 @@
-#include "keyboard_dlg.h"
+#include "app/keyboard_dlg.h"
 
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "app/resource_ids.h"
 
 namespace velno {
 namespace {
@@ -13,8 +14,6 @@ constexpr const char* kDialog = "dialog 103";
 constexpr int IDS_KEY_SETTING_GROUP = 1;
 constexpr int IDS_SPECIAL_KEY_GROUP = 2;
 constexpr int IDS_USER_KEY_GROUP = 3;
-
-constexpr int IDS_MAX_KEY_CODES = 33;
 
 }  // namespace
 
@@ -113,7 +112,7 @@ void CKeyboardDlg::AddSpecialRow(KeyCode code, int index)
                              QString::number(StoredValue(code))};
     for (int column = 0; column < 3; ++column) {
         auto* cell = new QTableWidgetItem(texts[column]);
-        cell->setTextAlignment(column == SEQUENCE_COLUMN_NUM ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        cell->setTextAlignment(column == kSequenceColumnNum ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         m_lstSpecialKey.setItem(row, column, cell);
     }
 }

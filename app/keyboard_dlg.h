@@ -4,9 +4,11 @@
 // Only Confirm writes the sequence back into the configuration.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
-#include "sequence_editor.h"
+#include "app/code_sequence_list.h"
+#include "app/on_screen_keyboard.h"
+#include "app/sequence_dialog.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
 
 #include <QDialog>
 #include <QGroupBox>

@@ -1,7 +1,7 @@
 // VelnoU: programs the keypad. Takes no arguments.
-#include "bitmaps.h"
-#include "display.h"
-#include "zirel_unp_app.h"
+#include "app/bitmaps.h"
+#include "app/platform/display.h"
+#include "app/zirel_unp_app.h"
 
 #include <QApplication>
 #include <QIcon>

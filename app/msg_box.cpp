@@ -1,8 +1,9 @@
-#include "msg_box.h"
+#include "app/msg_box.h"
 
-#include "dialog_units.h"
-#include "resources.h"
-#include "shell.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "app/platform/shell.h"
+#include "app/resource_ids.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -58,10 +59,10 @@ void PaintWhite(QLabel& label)
 int MsgBoxIconId(int iconStyle)
 {
     switch (iconStyle & 0xF0) {
-    case MSGBOX_ICON_QUESTION: return 175;
-    case MSGBOX_ICON_ERROR: return 174;
-    case MSGBOX_ICON_PROGRESS: return 176;
-    default: return 173;
+    case MSGBOX_ICON_QUESTION: return IDB_MSGBOX_QUESTION;
+    case MSGBOX_ICON_ERROR: return IDB_MSGBOX_ERROR;
+    case MSGBOX_ICON_PROGRESS: return IDB_MSGBOX_PROGRESS;
+    default: return IDB_MSGBOX_NOTICE;
     }
 }
 

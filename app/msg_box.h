@@ -6,8 +6,8 @@
 // percentage done with WM_MSGBOX_PROGRESS and ends it with WM_MSGBOX_CLOSE.
 #pragma once
 
-#include "bitmaps.h"
-#include "posted_messages.h"
+#include "app/bitmaps.h"
+#include "app/platform/posted_messages.h"
 
 #include <QDialog>
 #include <QIcon>

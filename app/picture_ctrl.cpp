@@ -1,4 +1,4 @@
-#include "picture_ctrl.h"
+#include "app/picture_ctrl.h"
 
 #include <QDir>
 #include <QFileInfo>

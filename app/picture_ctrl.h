@@ -2,7 +2,7 @@
 // left out (the keypad's USB connection picture).
 #pragma once
 
-#include "bitmaps.h"
+#include "app/bitmaps.h"
 
 #include <QColor>
 #include <QLabel>

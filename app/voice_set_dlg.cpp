@@ -1,8 +1,8 @@
-#include "voice_set_dlg.h"
+#include "app/voice_set_dlg.h"
 
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
 
 namespace velno {
 namespace {

@@ -5,7 +5,7 @@
 // writes them back to the configuration only on Confirm.
 #pragma once
 
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <QCheckBox>
 #include <QDialog>

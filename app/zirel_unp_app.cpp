@@ -1,9 +1,9 @@
-#include "zirel_unp_app.h"
+#include "app/zirel_unp_app.h"
 
-#include "data_folder.h"
-#include "language.h"
-#include "resources.h"
-#include "zirel_unp_dlg.h"
+#include "app/platform/data_folder.h"
+#include "app/platform/language.h"
+#include "app/platform/resources.h"
+#include "app/zirel_unp_dlg.h"
 
 namespace velno {
 
@@ -32,7 +32,7 @@ void CZirelUnpApp::PrepareStart(const std::filesystem::path& dataFolder, Languag
 bool CZirelUnpApp::InitInstance()
 {
     PrepareStart(platform::DataFolder().toStdString(), platform::SystemDefaultLanguage());
-    CZirelUnpDlg dialog(*this);
+    CZirelUnpDlg dialog(m_config, m_keyNames);
     dialog.DoModal();
     return false;
 }

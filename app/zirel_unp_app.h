@@ -4,9 +4,9 @@
 // closes.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
-#include "string_table.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
+#include "strings/string_table.h"
 
 #include <filesystem>
 

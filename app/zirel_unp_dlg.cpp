@@ -1,20 +1,19 @@
-#include "zirel_unp_dlg.h"
+#include "app/zirel_unp_dlg.h"
 
-#include "about_dlg.h"
-#include "bitmaps.h"
-#include "card_set_dlg.h"
-#include "data_folder.h"
-#include "device_reports.h"
-#include "dialog_units.h"
-#include "file_commands.h"
-#include "keyboard_dlg.h"
-#include "language.h"
-#include "msg_box.h"
-#include "resources.h"
-#include "shell.h"
-#include "shift_caps_tracker.h"
-#include "voice_set_dlg.h"
-#include "zirel_unp_app.h"
+#include "app/about_dlg.h"
+#include "app/bitmaps.h"
+#include "app/card_set_dlg.h"
+#include "app/file_commands.h"
+#include "app/keyboard_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/data_folder.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/language.h"
+#include "app/platform/resources.h"
+#include "app/platform/shell.h"
+#include "app/voice_set_dlg.h"
+#include "model/keypad_geometry.h"
+#include "model/shift_caps_tracker.h"
 
 #include <QAction>
 #include <QApplication>
@@ -28,8 +27,6 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
-#include <memory>
-#include <new>
 #include <utility>
 
 namespace velno {
@@ -39,33 +36,9 @@ constexpr const char* kMainMenu = "menu 128";
 constexpr const char* kKeyMenu = "menu 166";
 constexpr const char* kDialog = "dialog 102";
 
-constexpr int kApplicationIcon = 128;
-constexpr int kOnlinePicture = 164;
-constexpr int kOfflinePicture = 165;
 const QColor kTransparent(255, 255, 255);
 
-// String ids.
-constexpr int IDS_TOOLBAR_FIRST = 1;  // "New" .. "Quit", one per tool-bar button
-constexpr int IDS_LAYER_FIRST = 9;  // "Layer 1"; 8 + n names layer n
-constexpr int IDS_ONLINE = 15;
-constexpr int IDS_OFFLINE = 16;
-constexpr int IDS_SWITCH_FACE_BASE = 20;  // 20 + n: "L1" .. "L6"
-constexpr int IDS_NO_DEVICE_TITLE = 34;
-constexpr int IDS_NO_DEVICE = 35;
-constexpr int IDS_CLEAR_ALL_TITLE = 36;
-constexpr int IDS_CLEAR_ALL_QUESTION = 37;
-constexpr int IDS_WORK_FAILED = 39;
-constexpr int IDS_WRITE_DONE = 40;
-constexpr int IDS_WRITE_FAILED = 41;
-constexpr int IDS_READ_DONE = 42;
-constexpr int IDS_READ_FAILED = 43;
-constexpr int IDS_TRANSFER_TITLE = 44;
-constexpr int IDS_TRANSFER_RUNNING = 45;
-constexpr int IDS_MANUAL_FILE = 46;
-constexpr int IDS_CREATE_FILE_FAILED = 49;
-
 constexpr int kToolBarFirstCommand = ID_FILE_NEW;  // 32788 .. 32795 in button order
-constexpr int kToolBarFirstBitmap = 144;
 constexpr int kToolBarButtons = 8;
 constexpr QSize kToolBarButtonSize(48, 60);
 constexpr QSize kToolBarImageSize(32, 32);
@@ -78,44 +51,20 @@ constexpr int kLanguageMenu = 3;
 constexpr int kHelpMenu = 4;
 constexpr int kSwitchLayerMenu = 1;
 
-// Where each key sits in the keypad grid, and how many cells it spans.
-struct KeyPlace {
-    int column;
-    int row;
-    int columns = 1;
-    int rows = 1;
-};
-
-constexpr std::array<KeyPlace, KeyCount> kKeyPlaces{{
-    {0, 0},       {1, 0}, {2, 0}, {3, 0}, {0, 1}, {1, 1}, {2, 1}, {3, 1},       {0, 2}, {1, 2},       {2, 2},
-    {3, 2, 1, 2}, {0, 3}, {1, 3}, {2, 3}, {0, 4}, {1, 4}, {2, 4}, {0, 5, 2, 1}, {2, 5}, {3, 4, 1, 2},
-}};
-
-// Dialog units of the keypad grid.
-constexpr int kGridLeft = 97;
-constexpr int kGridTop = 69;
-constexpr int kGridStepX = 28;
-constexpr int kGridStepY = 23;
-constexpr int kKeyWidth = 27;
-constexpr int kKeyHeight = 23;
-
 struct Faces {
     int normal;
     int pressed;
     int hover;
 };
 
-constexpr Faces kSquareFaces{153, 167, 152};
-constexpr Faces kTallFaces{169, 170, 168};
-constexpr Faces kWideFaces{180, 181, 179};
-
-Faces FacesOf(int k)
+Faces FacesOf(KeyFace face)
 {
-    if (k == 11 || k == 20)
-        return kTallFaces;
-    if (k == 18)
-        return kWideFaces;
-    return kSquareFaces;
+    switch (face) {
+    case KeyFace::Tall: return {IDB_KEY_FACE_TALL_NORMAL, IDB_KEY_FACE_TALL_PRESSED, IDB_KEY_FACE_TALL_HOVER};
+    case KeyFace::Wide: return {IDB_KEY_FACE_WIDE_NORMAL, IDB_KEY_FACE_WIDE_PRESSED, IDB_KEY_FACE_WIDE_HOVER};
+    case KeyFace::Normal: break;
+    }
+    return {IDB_KEY_FACE_NORMAL, IDB_KEY_FACE_PRESSED, IDB_KEY_FACE_HOVER};
 }
 
 QString ToolTipText(int id)
@@ -146,11 +95,13 @@ QString CutDescription(const QString& text, int textWidth, int boxWidth)
     return kept + QStringLiteral(" ...");
 }
 
-CZirelUnpDlg::CZirelUnpDlg(CZirelUnpApp& app, QWidget* parent)
+CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames, QWidget* parent)
     : MessageWindowBase(parent,
                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_app(app)
+    , m_config(config)
+    , m_keyNames(keyNames)
+    , m_transfer(m_link, this)
     , m_menuBar(this)
     , m_client(this)
     , m_wndToolBar(&m_client)
@@ -168,7 +119,7 @@ CZirelUnpDlg::CZirelUnpDlg(CZirelUnpApp& app, QWidget* parent)
     for (int k = 0; k < KeyCount; ++k) {
         CButtonCtrl& key = KeyButton(k);
         key.setParent(&m_client);
-        const Faces faces = FacesOf(k);
+        const Faces faces = FacesOf(KeypadKey(k).face);
         // Every face is compiled in; a missing one shows as a plain button.
         static_cast<void>(key.LoadFaces(faces.normal, faces.pressed, faces.hover));
     }
@@ -220,11 +171,8 @@ void CZirelUnpDlg::PlaceControls()
     m_statusText.setTextFormat(Qt::PlainText);
 
     for (int k = 0; k < KeyCount; ++k) {
-        const KeyPlace& place = kKeyPlaces[static_cast<std::size_t>(k)];
-        const int width = kKeyWidth + (place.columns - 1) * kGridStepX;
-        const int height = kKeyHeight + (place.rows - 1) * kGridStepY;
-        KeyButton(k).setGeometry(
-            dlu.Rect(kGridLeft + place.column * kGridStepX, kGridTop + place.row * kGridStepY, width, height));
+        const KeyRect place = KeypadKey(k).rect;
+        KeyButton(k).setGeometry(dlu.Rect(place.x, place.y, place.width, place.height));
     }
 
     m_description.setGeometry(dlu.Rect(11, 221, 311, 44));
@@ -307,7 +255,7 @@ void CZirelUnpDlg::CreateToolBar()
 
     for (int i = 0; i < kToolBarButtons; ++i) {
         const int commandId = kToolBarFirstCommand + i;
-        QAction* action = m_wndToolBar.addAction(BitmapIconLeavingOut(kToolBarFirstBitmap + i, Qt::white),
+        QAction* action = m_wndToolBar.addAction(BitmapIconLeavingOut(IDB_TOOLBAR_FIRST + i, Qt::white),
                                                  platform::LoadString(IDS_TOOLBAR_FIRST + i));
         action->setData(commandId);
         action->setToolTip(ToolTipText(commandId));
@@ -341,7 +289,7 @@ void CZirelUnpDlg::OnInitDialog()
 
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
     m_statusText.raise();
-    m_statusPicture.SetPicture(kOfflinePicture, kTransparent);
+    m_statusPicture.SetPicture(IDB_USB_OFFLINE, kTransparent);
 
     // Escape and Enter never reach a control of this window.
     qApp->installEventFilter(this);
@@ -383,16 +331,15 @@ void CZirelUnpDlg::RestartProgram()
 
 QString CZirelUnpDlg::SequenceText(int k, int layer, const char* separator) const
 {
-    const CodeSequence& sequence =
-        m_app.m_config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)];
-    return QString::fromStdString(JoinSequenceNames(m_app.m_keyNames, sequence.Codes(), separator));
+    const CodeSequence& sequence = m_config.keys[static_cast<std::size_t>(k)].layers[static_cast<std::size_t>(layer)];
+    return QString::fromStdString(JoinSequenceNames(m_keyNames, sequence.Codes(), separator));
 }
 
 void CZirelUnpDlg::RefreshKeyFace(int k)
 {
-    const std::int32_t layerSwitch = m_app.m_config.keys[static_cast<std::size_t>(k)].layerSwitch;
+    const std::int32_t layerSwitch = m_config.keys[static_cast<std::size_t>(k)].layerSwitch;
     KeyButton(k).setText(layerSwitch != 0 ? platform::LoadString(IDS_SWITCH_FACE_BASE + layerSwitch)
-                                          : SequenceText(k, m_app.m_config.currentLayer, "\r\n"));
+                                          : SequenceText(k, m_config.currentLayer, "\r\n"));
 }
 
 void CZirelUnpDlg::ShowKeyDescription(int k, bool on)
@@ -401,7 +348,7 @@ void CZirelUnpDlg::ShowKeyDescription(int k, bool on)
         m_description.setPlainText(QString());
         return;
     }
-    const KeyRecord& key = m_app.m_config.keys[static_cast<std::size_t>(k)];
+    const KeyRecord& key = m_config.keys[static_cast<std::size_t>(k)];
     if (key.layerSwitch != 0) {
         m_description.setPlainText(platform::LoadString(IDS_SWITCH_FACE_BASE + key.layerSwitch) + QStringLiteral(" (")
                                    + platform::LoadString(IDS_LAYER_FIRST - 1 + key.layerSwitch) + QStringLiteral(")"));
@@ -423,7 +370,7 @@ void CZirelUnpDlg::SelectFirstLayer() { m_layerSelector.setCurrentIndex(0); }
 
 void CZirelUnpDlg::OnNew()
 {
-    const KeySet shown = ResetKeys(m_app.m_config);
+    const KeySet shown = ResetKeys(m_config);
     SelectFirstLayer();
     for (int k : shown)
         RefreshKeyFace(k);
@@ -433,7 +380,7 @@ void CZirelUnpDlg::OnClearAll()
 {
     if (ShowMsgBox(IDS_CLEAR_ALL_TITLE, IDS_CLEAR_ALL_QUESTION, MSGBOX_ICON_QUESTION | MSGBOX_YESNO) != IDYES)
         return;
-    const KeySet shown = ResetAll(m_app.m_config);
+    const KeySet shown = ResetAll(m_config);
     SelectFirstLayer();
     for (int k : shown)
         RefreshKeyFace(k);
@@ -441,7 +388,7 @@ void CZirelUnpDlg::OnClearAll()
 
 void CZirelUnpDlg::OnLayerChange()
 {
-    KeyboardConfig& config = m_app.m_config;
+    KeyboardConfig& config = m_config;
     const int newLayer = m_layerSelector.currentIndex();
     if (newLayer < 0 || newLayer >= LayerCount)
         return;
@@ -460,29 +407,29 @@ void CZirelUnpDlg::OnLayerChange()
 
 void CZirelUnpDlg::OnKeyButton(int controlId)
 {
-    m_app.m_config.currentKey = controlId - IDC_KEY_FIRST;
-    CKeyboardDlg board(m_app.m_config, m_app.m_keyNames, this);
+    m_config.currentKey = controlId - IDC_KEY_FIRST;
+    CKeyboardDlg board(m_config, m_keyNames, this);
     static_cast<void>(board.DoModal());
     // Redrawn whatever the board's result: Cancel shows the key as it was.
-    RefreshKeyFace(m_app.m_config.currentKey);
+    RefreshKeyFace(m_config.currentKey);
 }
 
 void CZirelUnpDlg::OnOpen()
 {
-    OpenConfigFile(this, m_app.m_config, [this](int k) { RefreshKeyFace(k); });
+    OpenConfigFile(this, m_config, [this](int k) { RefreshKeyFace(k); });
 }
 
-void CZirelUnpDlg::OnSave() { SaveConfigFile(this, m_app.m_config); }
+void CZirelUnpDlg::OnSave() { SaveConfigFile(this, m_config); }
 
 void CZirelUnpDlg::OnCardSetting()
 {
-    CCardSetDlg card(m_app.m_config, m_app.m_keyNames, this);
+    CCardSetDlg card(m_config, m_keyNames, this);
     static_cast<void>(card.DoModal());
 }
 
 void CZirelUnpDlg::OnKeyProperty()
 {
-    CVoiceSetDlg property(m_app.m_config, this);
+    CVoiceSetDlg property(m_config, this);
     static_cast<void>(property.DoModal());
 }
 
@@ -490,7 +437,7 @@ void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
 {
     if (!IsKeyControl(wParam))
         return;
-    m_app.m_config.currentKey = static_cast<int>(wParam) - IDC_KEY_FIRST;
+    m_config.currentKey = static_cast<int>(wParam) - IDC_KEY_FIRST;
 
     QMenu menu(this);
     const auto add = [](QMenu& into, int commandId) {
@@ -508,7 +455,7 @@ void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
 
 void CZirelUnpDlg::OnKeyMenu(int commandId)
 {
-    KeyboardConfig& config = m_app.m_config;
+    KeyboardConfig& config = m_config;
     const int k = config.currentKey;
     switch (commandId) {
     case ID_KEY_CLEAR_LAYER: ClearLayer(config, k); break;
@@ -580,7 +527,7 @@ void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
     if (m_bDeviceOnline == 1)
         return;
     m_bDeviceOnline = 1;
-    m_statusPicture.SetPicture(kOnlinePicture, kTransparent);
+    m_statusPicture.SetPicture(IDB_USB_ONLINE, kTransparent);
     m_statusText.setText(platform::LoadString(IDS_ONLINE));
 }
 
@@ -589,23 +536,9 @@ void CZirelUnpDlg::OnLinkOffline(WPARAM, LPARAM)
     if (m_bDeviceOnline == 0)
         return;
     m_bDeviceOnline = 0;
-    m_statusPicture.SetPicture(kOfflinePicture, kTransparent);
+    m_statusPicture.SetPicture(IDB_USB_OFFLINE, kTransparent);
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
 }
-
-namespace {
-
-// The image of one transfer, or none when there is no memory for it.
-std::unique_ptr<std::array<std::uint8_t, IMAGE_SIZE>> NewImage()
-{
-    try {
-        return std::make_unique<std::array<std::uint8_t, IMAGE_SIZE>>();  // zero-filled
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-}
-
-}  // namespace
 
 bool CZirelUnpDlg::KeypadOnline()
 {
@@ -615,81 +548,23 @@ bool CZirelUnpDlg::KeypadOnline()
     return false;
 }
 
-bool CZirelUnpDlg::Transfer(bool writing, unsigned char* image)
-{
-    const int blocks = static_cast<int>(REPORT_COUNT);
-    // A transfer the link refused sends no result: say so now instead of
-    // waiting for one.
-    if (!(writing ? m_link.Write(this, image, blocks) : m_link.Read(this, image, blocks))) {
-        static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED,
-                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
-        return false;
-    }
-    CMsgBox box;
-    box.SetMessage(platform::LoadString(IDS_TRANSFER_TITLE), platform::LoadString(IDS_TRANSFER_RUNNING),
-                   MSGBOX_ICON_PROGRESS | MSGBOX_PROGRESS);
-    m_pProgressBox = &box;
-    // The link's messages reach this window through the box's loop; the
-    // result ends it.
-    static_cast<void>(box.DoModal());
-    m_pProgressBox = nullptr;
-    return true;
-}
-
 void CZirelUnpDlg::OnReadKeyboard()
 {
     if (!KeypadOnline())
         return;
-    const auto image = NewImage();
-    if (!image)
-        return;
-    m_bReadSucceeded = false;
-    if (Transfer(false, image->data()) && m_bReadSucceeded)
-        ParseDeviceReports(m_app.m_config, ImageView(*image), [this](int k) { RefreshKeyFace(k); });
+    // Every outcome has been shown to the user by the transfer's own boxes.
+    static_cast<void>(m_transfer.Read(m_config, [this](int k) { RefreshKeyFace(k); }));
 }
 
 void CZirelUnpDlg::OnWriteKeyboard()
 {
     if (!KeypadOnline())
         return;
-    const auto image = NewImage();
-    if (!image)
-        return;
-    PackDeviceReports(m_app.m_config, MutableImageView(*image));
-    static_cast<void>(Transfer(true, image->data()));
+    static_cast<void>(m_transfer.Write(m_config));
 }
 
-void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam)
-{
-    int textId = 0;
-    int style = MSGBOX_ICON_ERROR | MSGBOX_OK;
-    switch (wParam) {
-    case LINK_READ_FAILED:
-        textId = IDS_READ_FAILED;
-        m_bReadSucceeded = false;
-        break;
-    case LINK_READ_DONE:
-        textId = IDS_READ_DONE;
-        style = MSGBOX_ICON_NOTICE | MSGBOX_OK;
-        m_bReadSucceeded = true;
-        break;
-    case LINK_WRITE_FAILED: textId = IDS_WRITE_FAILED; break;
-    case LINK_WRITE_DONE:
-        textId = IDS_WRITE_DONE;
-        style = MSGBOX_ICON_NOTICE | MSGBOX_OK;
-        break;
-    default: break;
-    }
-    static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, textId, style));
-    // The result box stood over the progress box; now the transfer ends.
-    if (m_pProgressBox != nullptr)
-        m_pProgressBox->post(WM_MSGBOX_CLOSE, wParam, lParam);
-}
+void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam) { m_transfer.OnLinkResult(wParam, lParam); }
 
-void CZirelUnpDlg::OnLinkProgress(WPARAM wParam, LPARAM lParam)
-{
-    if (m_pProgressBox != nullptr)
-        m_pProgressBox->post(WM_MSGBOX_PROGRESS, wParam, lParam);
-}
+void CZirelUnpDlg::OnLinkProgress(WPARAM wParam, LPARAM lParam) { m_transfer.OnLinkProgress(wParam, lParam); }
 
 }  // namespace velno

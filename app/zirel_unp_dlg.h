@@ -3,10 +3,14 @@
 // status, and the tool bar and menu bar with every command of the program.
 #pragma once
 
-#include "button_ctrl.h"
-#include "picture_ctrl.h"
-#include "posted_messages.h"
-#include "velno/zirel_interface.h"
+#include "app/button_ctrl.h"
+#include "app/keypad_transfer.h"
+#include "app/picture_ctrl.h"
+#include "app/platform/posted_messages.h"
+#include "app/resource_ids.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
+#include <velno/zirel_interface.h>
 
 #include <QComboBox>
 #include <QDialog>
@@ -26,40 +30,17 @@ class QMenu;
 
 namespace velno {
 
-class CMsgBox;
-class CZirelUnpApp;
-
-// Command ids of the menu bar, the tool bar and the key pop-up menu.
-inline constexpr int ID_FILE_NEW = 32788;
-inline constexpr int ID_FILE_OPEN = 32789;
-inline constexpr int ID_FILE_SAVE = 32790;
-inline constexpr int ID_WRITE_KEYBOARD = 32791;
-inline constexpr int ID_READ_KEYBOARD = 32792;
-inline constexpr int ID_CARD_SETTING = 32793;
-inline constexpr int ID_USER_MANUAL = 32794;
-inline constexpr int ID_QUIT = 32795;
-inline constexpr int ID_KEY_PROPERTY = 32796;
-inline constexpr int ID_CLEAR_ALL_SETTING = 32797;
-inline constexpr int ID_ABOUT = 32800;
-inline constexpr int ID_LANGUAGE_CHINESE = 32823;
-inline constexpr int ID_LANGUAGE_ENGLISH = 32824;
-inline constexpr int ID_KEY_CLEAR_LAYER = 32834;
-inline constexpr int ID_KEY_CLEAR_ALL = 32835;
-inline constexpr int ID_KEY_SWITCH_LAYER1 = 32836;  // 32837, 32838: layers 2 and 3
-
 class CZirelUnpDlg : public platform::MessageWindowBase<CZirelUnpDlg, QDialog> {
     Q_OBJECT
 
 public:
     // Control ids of dialog 102.
-    static constexpr int IDC_DESCRIPTION = 1000;
-    static constexpr int IDC_LAYER_SELECTOR = 1001;
     static constexpr int IDC_LAYER_GROUP = 1002;
     static constexpr int IDC_KEY_FIRST = 1003;  // key k is IDC_KEY_FIRST + k
-    static constexpr int IDC_STATUS_PICTURE = 1087;
-    static constexpr int IDC_STATUS_TEXT = 1088;
 
-    explicit CZirelUnpDlg(CZirelUnpApp& app, QWidget* parent = nullptr);
+    // Edits `config` in place and names codes from `keyNames`; both outlive
+    // the window.
+    CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames, QWidget* parent = nullptr);
     ~CZirelUnpDlg() override;
 
     // The window's result is not looked at; it ends when the window closes.
@@ -104,12 +85,10 @@ public:
     [[nodiscard]] CPictureCtrl& StatusPicture() { return m_statusPicture; }
     [[nodiscard]] QToolBar& ToolBar() { return m_wndToolBar; }
     [[nodiscard]] QMenuBar& MenuBar() { return m_menuBar; }
+    [[nodiscard]] KeypadTransfer& Transfer() { return m_transfer; }
 
     std::int32_t m_bDeviceOnline = 0;
     std::int32_t m_bRestartOnClose = 0;
-    // The progress box of the transfer running now; null when none runs.
-    CMsgBox* m_pProgressBox = nullptr;
-    bool m_bReadSucceeded = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -129,21 +108,19 @@ private:
     void ConnectCommand(QAction* action, int commandId);
     // Whether the keypad is on-line; the "No Device" box when it is not.
     [[nodiscard]] bool KeypadOnline();
-    // Starts the link's transfer of the 67-block `image` and runs the
-    // progress box until its result has been acknowledged; false when the
-    // link refused to start.
-    bool Transfer(bool writing, unsigned char* image);
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
-    CZirelUnpApp& m_app;
+    KeyboardConfig& m_config;
+    const KeyNameTable& m_keyNames;
     CZirelInterface m_link;
+    KeypadTransfer m_transfer;
     QMenuBar m_menuBar;
     QWidget m_client;  // the dialog's client area, below the menu bar
     QToolBar m_wndToolBar;
     QGroupBox m_keypadFrame;
     QGroupBox m_layerGroup;
     QComboBox m_layerSelector;
-    std::array<CButtonCtrl, 21> m_keyButtons;
+    std::array<CButtonCtrl, KeyCount> m_keyButtons;
     QLabel m_statusText;
     CPictureCtrl m_statusPicture;
     QPlainTextEdit m_description;

@@ -7,22 +7,20 @@
 //
 // Targets: the write at most 1.10 times its floor; the idle worker at most
 // 0.5 % of one core.
-#include "device_reports.h"
-#include "keyboard_config.h"
-#include "velno/link_messages.h"
-#include "velno/zirel_interface.h"
+#include "model/device_reports.h"
+#include "model/keyboard_config.h"
+#include <velno/link_messages.h>
+#include <velno/message_queue.h>
+#include <velno/zirel_interface.h>
 
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <deque>
 #include <filesystem>
 #include <fstream>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
@@ -33,40 +31,20 @@ namespace {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-class QueueWindow final : public velno::MessageWindow {
-public:
-    void post(velno::UINT message, velno::WPARAM wParam, velno::LPARAM) override
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_messages.emplace_back(message, wParam);
-        }
-        m_arrived.notify_one();
-    }
-
-    // Waits for `message`, dropping others; false after `timeout`.
-    bool WaitFor(velno::UINT message, std::chrono::milliseconds timeout, velno::WPARAM* wParam = nullptr)
-    {
-        const auto deadline = Clock::now() + timeout;
-        std::unique_lock lock(m_mutex);
-        for (;;) {
-            if (!m_arrived.wait_until(lock, deadline, [this] { return !m_messages.empty(); }))
-                return false;
-            const auto [next, value] = m_messages.front();
-            m_messages.pop_front();
-            if (next == message) {
-                if (wParam != nullptr)
-                    *wParam = value;
-                return true;
-            }
+// Waits for `message`, dropping others; false after `timeout`.
+bool WaitFor(velno::MessageQueue& window, velno::UINT message, std::chrono::milliseconds timeout,
+             velno::WPARAM* wParam = nullptr)
+{
+    const auto deadline = Clock::now() + timeout;
+    while (const std::optional<velno::PostedMessage> next = window.TakeUntil(deadline)) {
+        if (next->message == message) {
+            if (wParam != nullptr)
+                *wParam = next->wParam;
+            return true;
         }
     }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::deque<std::pair<velno::UINT, velno::WPARAM>> m_messages;
-};
+    return false;
+}
 
 std::filesystem::path VirtualKeypadFile()
 {
@@ -81,13 +59,13 @@ int Write(int runs)
     const std::filesystem::path file = VirtualKeypadFile();
     velno::KeyboardConfig config;
     velno::InitDefaults(config);
-    std::array<std::uint8_t, velno::IMAGE_SIZE> image{};
+    std::array<std::uint8_t, velno::kImageSize> image{};
     velno::PackDeviceReports(config, image);
 
-    QueueWindow window;
+    velno::MessageQueue window;
     velno::CZirelInterface link;
     link.Open(&window);
-    if (!window.WaitFor(velno::WM_LINK_ONLINE, 5s)) {
+    if (!WaitFor(window, velno::WM_LINK_ONLINE, 5s)) {
         std::fprintf(stderr, "bench_link: the virtual keypad did not come on-line\n");
         return 1;
     }
@@ -97,7 +75,7 @@ int Write(int runs)
         const auto start = Clock::now();
         velno::WPARAM result = 0;
         if (!link.Write(&window, image.data(), int(velno::REPORT_COUNT))
-            || !window.WaitFor(velno::WM_LINK_RESULT, 10s, &result) || result != velno::LINK_WRITE_DONE) {
+            || !WaitFor(window, velno::WM_LINK_RESULT, 10s, &result) || result != velno::LINK_WRITE_DONE) {
             std::fprintf(stderr, "bench_link: write %d failed\n", run + 1);
             return 1;
         }
@@ -121,10 +99,10 @@ int Idle(const std::string& backend, int seconds)
     else
         unsetenv("VELNO_VIRTUAL_KEYPAD");
 
-    QueueWindow window;
+    velno::MessageQueue window;
     velno::CZirelInterface link;
     link.Open(&window);
-    const bool online = window.WaitFor(velno::WM_LINK_ONLINE, 2s);
+    const bool online = WaitFor(window, velno::WM_LINK_ONLINE, 2s);
     std::printf("%s backend, keypad %s\n", backend.c_str(), online ? "on-line" : "not present");
 
     const std::clock_t cpuStart = std::clock();

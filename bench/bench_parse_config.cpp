@@ -8,8 +8,8 @@
 //   build/default/bench/bench_parse_config --benchmark_repetitions=5 --benchmark_report_aggregates_only=true
 // Compare the _median rows of one shape across sizes; the _BigO and _RMS
 // rows fit time against length (a high RMS means the time is not linear).
-#include "config_text.h"
-#include "device_reports.h"
+#include "model/config_text.h"
+#include "model/device_reports.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,7 +24,7 @@ namespace {
 
 using namespace velno;
 
-constexpr std::string_view Eol = "\r\n";
+constexpr std::string_view kEol = "\r\n";
 
 // Fills `text` with `unit` up to `size` bytes less the tail, pads the gap
 // with comment stars and ends with the tail.
@@ -53,18 +53,18 @@ std::string KeyRecord(std::size_t i)
     for (std::size_t c = 0; c <= i % 12; ++c)
         record += std::to_string(1 + (i * 7 + c * 13) % 106) + " ";
     record += ">";
-    record += Eol;
+    record += kEol;
     return record;
 }
 
-const std::string SectionTails = std::string("<255 >\r\n")
+const std::string kSectionTails = std::string("<255 >\r\n")
     + "<0 1 1 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
       "<1 1 0 55 65 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
       "<2 0 0 0 0 0 0 0 0 0 0 0 0 52 0 0 0 0 0 0 0 0 0 >\r\n"
       "<255 >\r\n<1 1 1 0 >\r\n<255 >\r\n";
 
-const std::string MarkerTails = "END OF KEY FILE\r\n<0 1 1 55 65 0 0 >\r\nEND OF CARD FILE\r\n<1 1 0 0 >\r\n"
-                                "END OF KEY BORRD SET FILE\r\n";
+const std::string kMarkerTails = "END OF KEY FILE\r\n<0 1 1 55 65 0 0 >\r\nEND OF CARD FILE\r\n<1 1 0 0 >\r\n"
+                                 "END OF KEY BORRD SET FILE\r\n";
 
 bool AnyKeyCodes(const KeyboardConfig& c)
 {
@@ -95,54 +95,54 @@ struct Shape {
 
 // A key section grown to the size, every record usable, then the card and
 // property sections.
-const Shape Records{
-    [](std::size_t size) { return Fill(size, KeyRecord, SectionTails); },
+const Shape kRecords{
+    [](std::size_t size) { return Fill(size, KeyRecord, kSectionTails); },
     [](const KeyboardConfig& c) { return AnyKeyCodes(c) && c.keyProperty.repeat == 1 && c.tracks[2].enabled == 0; }};
 
 // The same records with the sections ended by markers, which lie far past
 // every record of the key section.
-const Shape MarkerForm{[](std::size_t size) { return Fill(size, KeyRecord, MarkerTails); },
-                       [](const KeyboardConfig& c) {
-                           return AnyKeyCodes(c) && c.keyProperty.repeat == 1 && c.tracks[0].suffix.count == 0;
-                       }};
+const Shape kMarkerForm{[](std::size_t size) { return Fill(size, KeyRecord, kMarkerTails); },
+                        [](const KeyboardConfig& c) {
+                            return AnyKeyCodes(c) && c.keyProperty.repeat == 1 && c.tracks[0].suffix.count == 0;
+                        }};
 
 // Comment lines full of near misses of the markers, a record on each, and
 // no marker anywhere.
-const Shape MarkerFree{
+const Shape kMarkerFree{
     [](std::size_t size) {
         return Fill(size, [](std::size_t i) { return "* END OF KEY FIL E END OF CARD FIL " + KeyRecord(i); });
     },
     AnyKeyCodes};
 
 // Only "<" and a ">" at the end: one record as long as the text.
-const Shape OpenFlood{[](std::size_t size) { return std::string(size - 1, '<') + ">"; }, NoKeys};
+const Shape kOpenFlood{[](std::size_t size) { return std::string(size - 1, '<') + ">"; }, NoKeys};
 
 // "<" with no ">" anywhere: the rest of the text is dropped.
-const Shape UnclosedFlood{[](std::size_t size) { return std::string(size, '<'); }, NoKeys};
+const Shape kUnclosedFlood{[](std::size_t size) { return std::string(size, '<'); }, NoKeys};
 
 // ">" and a "<" at the end: one empty record per character.
-const Shape CloseFlood{[](std::size_t size) { return std::string(size - 1, '>') + "<"; }, NoKeys};
+const Shape kCloseFlood{[](std::size_t size) { return std::string(size - 1, '>') + "<"; }, NoKeys};
 
 // Markers, each straight at the start of what remains (so never taken), each
 // closed by ">", and a "<" at the end.
-const Shape MarkerCloseFlood{[](std::size_t size) {
-                                 return Fill(
-                                     size, [](std::size_t) { return std::string("END OF KEY FILE>"); }, "<");
-                             },
-                             NoKeys};
+const Shape kMarkerCloseFlood{[](std::size_t size) {
+                                  return Fill(
+                                      size, [](std::size_t) { return std::string("END OF KEY FILE>"); }, "<");
+                              },
+                              NoKeys};
 
-// Records of 300 fields: switch records (values past the 64th dropped) and
+// kRecords of 300 fields: switch records (values past the 64th dropped) and
 // code records too long to store (skipped).
-const Shape WideRecords{[](std::size_t size) {
-                            return Fill(size, [](std::size_t i) {
-                                std::string record =
-                                    "<" + std::to_string(1 + i % KeyCount) + " 1 " + (i % 2 == 0 ? "110 " : "");
-                                for (int f = 0; f < 300; ++f)
-                                    record += "5 ";
-                                return record + ">\r\n";
-                            });
-                        },
-                        [](const KeyboardConfig& c) { return c.keys[0].layerSwitch == 3 && !AnyKeyCodes(c); }};
+const Shape kWideRecords{[](std::size_t size) {
+                             return Fill(size, [](std::size_t i) {
+                                 std::string record =
+                                     "<" + std::to_string(1 + i % KeyCount) + " 1 " + (i % 2 == 0 ? "110 " : "");
+                                 for (int f = 0; f < 300; ++f)
+                                     record += "5 ";
+                                 return record + ">\r\n";
+                             });
+                         },
+                         [](const KeyboardConfig& c) { return c.keys[0].layerSwitch == 3 && !AnyKeyCodes(c); }};
 
 void BM_ParseConfigText(benchmark::State& state, const Shape& shape)
 {
@@ -167,14 +167,14 @@ void BM_ParseConfigText(benchmark::State& state, const Shape& shape)
         ->Unit(benchmark::kMillisecond)                                                                                \
         ->Complexity(benchmark::oN)
 
-VELNO_PARSE_BENCHMARK(Records);
-VELNO_PARSE_BENCHMARK(MarkerForm);
-VELNO_PARSE_BENCHMARK(MarkerFree);
-VELNO_PARSE_BENCHMARK(OpenFlood);
-VELNO_PARSE_BENCHMARK(UnclosedFlood);
-VELNO_PARSE_BENCHMARK(CloseFlood);
-VELNO_PARSE_BENCHMARK(MarkerCloseFlood);
-VELNO_PARSE_BENCHMARK(WideRecords);
+VELNO_PARSE_BENCHMARK(kRecords);
+VELNO_PARSE_BENCHMARK(kMarkerForm);
+VELNO_PARSE_BENCHMARK(kMarkerFree);
+VELNO_PARSE_BENCHMARK(kOpenFlood);
+VELNO_PARSE_BENCHMARK(kUnclosedFlood);
+VELNO_PARSE_BENCHMARK(kCloseFlood);
+VELNO_PARSE_BENCHMARK(kMarkerCloseFlood);
+VELNO_PARSE_BENCHMARK(kWideRecords);
 
 // Every key on every layer with a full macro, cards with ten codes each.
 KeyboardConfig FullConfig()
@@ -213,8 +213,8 @@ void BM_PackAndParseDeviceReports(benchmark::State& state)
     const KeyboardConfig config = FullConfig();
     KeyboardConfig received;
     InitDefaults(received);
-    std::array<std::uint8_t, IMAGE_SIZE> written{};
-    std::array<std::uint8_t, IMAGE_SIZE> echoed{};
+    std::array<std::uint8_t, kImageSize> written{};
+    std::array<std::uint8_t, kImageSize> echoed{};
     for (auto _ : state) {
         PackDeviceReports(config, written);
         ReadImageFromWriteImage(written, echoed);
@@ -224,7 +224,7 @@ void BM_PackAndParseDeviceReports(benchmark::State& state)
     }
     if (received.keys[KeyCount - 1].layers[LayerCount - 1].count != SequenceCapacity)
         state.SkipWithError("the image did not read back");
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * IMAGE_SIZE));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * kImageSize));
 }
 BENCHMARK(BM_PackAndParseDeviceReports)->Unit(benchmark::kMicrosecond);
 

@@ -1,7 +1,7 @@
 // The yardstick for the program's start-up: a Qt program built the same way
 // that shows one small dialog and quits once it has been painted. With
 // VELNO_PROBE_PHASES set it prints how long each phase took.
-#include "probe_phases.h"
+#include "bench/probe_phases.h"
 
 #include <QApplication>
 #include <QDialog>

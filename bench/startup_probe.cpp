@@ -3,12 +3,12 @@
 // program's own start-up (application object, key names, Language.ini, the
 // main window with its link) and quits once the window has been painted.
 // With VELNO_PROBE_PHASES set it prints how long each phase took.
-#include "bitmaps.h"
-#include "data_folder.h"
-#include "probe_phases.h"
-#include "resources.h"
-#include "zirel_unp_app.h"
-#include "zirel_unp_dlg.h"
+#include "app/bitmaps.h"
+#include "app/platform/data_folder.h"
+#include "app/platform/resources.h"
+#include "app/zirel_unp_app.h"
+#include "app/zirel_unp_dlg.h"
+#include "bench/probe_phases.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -28,7 +28,7 @@ int main(int argc, char** argv)
     Phase("prepare");
     int result = 0;
     {
-        velno::CZirelUnpDlg dialog(app);
+        velno::CZirelUnpDlg dialog(app.m_config, app.m_keyNames);
         Phase("main window built");
         // Queued behind the window's first paint.
         QTimer::singleShot(0, &dialog, [&dialog] {

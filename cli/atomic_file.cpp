@@ -1,4 +1,4 @@
-#include "atomic_file.h"
+#include "cli/atomic_file.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -13,7 +13,7 @@ namespace fs = std::filesystem;
 
 // Tries before giving up on finding a free temporary name; a clash means
 // another writer is at work in the same folder, never this many times.
-constexpr int NameAttempts = 100;
+constexpr int kNameAttempts = 100;
 
 std::error_code LastError()
 {
@@ -39,7 +39,7 @@ std::FILE* CreateTemporary(const fs::path& target, fs::path& created, std::error
 {
     std::random_device seed;
     std::mt19937_64 tags(static_cast<std::uint64_t>(seed()) << 32 | seed());
-    for (int attempt = 0; attempt < NameAttempts; ++attempt) {
+    for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
         created = TemporaryPathBeside(target, tags());
         errno = 0;
         if (std::FILE* file = std::fopen(created.string().c_str(), "wbx"))

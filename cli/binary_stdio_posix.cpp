@@ -1,5 +1,5 @@
 // Linux and macOS: standard streams never translate line ends.
-#include "binary_stdio.h"
+#include "cli/binary_stdio.h"
 
 namespace velno::cli {
 

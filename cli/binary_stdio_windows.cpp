@@ -1,6 +1,6 @@
 // Windows: standard streams open in text mode, which turns LF into CR LF and
 // stops reading at Ctrl-Z.
-#include "binary_stdio.h"
+#include "cli/binary_stdio.h"
 
 #include <cstdio>
 #include <fcntl.h>

@@ -1,8 +1,8 @@
 // What a velnoctl command works with and what it ends with.
 #pragma once
 
-#include "environment.h"
-#include "failure.h"
+#include "cli/environment.h"
+#include "cli/failure.h"
 
 #include <istream>
 #include <ostream>

@@ -1,4 +1,4 @@
-#include "command_line.h"
+#include "cli/command_line.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@ struct OptionSpelling {
     std::string_view spelling;
 };
 
-constexpr std::array<OptionSpelling, 9> Spellings = {{
+constexpr std::array<OptionSpelling, 9> kSpellings = {{
     {Option::Output, "-o"},
     {Option::Output, "--output"},
     {Option::Name, "--name"},
@@ -51,7 +51,7 @@ std::optional<std::string>& ValueSlot(CommandLine& line, Option option)
 Failure UsageFailure(std::string_view command, std::string_view what)
 {
     const std::string name(command);
-    return Failure{ExitUsage, name + ": " + std::string(what) + " (try 'velnoctl " + name + " --help')"};
+    return Failure{kExitUsage, name + ": " + std::string(what) + " (try 'velnoctl " + name + " --help')"};
 }
 
 Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const std::string_view> args,
@@ -86,10 +86,10 @@ Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const s
             spelling = arg.substr(0, 2);
             value = arg.substr(2);
         }
-        const auto known = std::find_if(Spellings.begin(), Spellings.end(), [&](const OptionSpelling& s) {
+        const auto known = std::find_if(kSpellings.begin(), kSpellings.end(), [&](const OptionSpelling& s) {
             return s.spelling == spelling && std::find(accepted.begin(), accepted.end(), s.option) != accepted.end();
         });
-        if (known == Spellings.end())
+        if (known == kSpellings.end())
             return UsageFailure(command, "unknown option '" + std::string(arg) + "'");
         if (bool* const flag = SwitchSlot(line, known->option)) {
             if (value)

@@ -1,7 +1,7 @@
 // The arguments of one velnoctl command.
 #pragma once
 
-#include "failure.h"
+#include "cli/failure.h"
 
 #include <optional>
 #include <span>

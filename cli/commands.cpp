@@ -1,17 +1,17 @@
-#include "command.h"
-#include "command_line.h"
-#include "config_file.h"
-#include "describe.h"
-#include "device_reports.h"
-#include "diff.h"
-#include "help.h"
-#include "input.h"
-#include "keypad_commands.h"
-#include "output.h"
-#include "save_time.h"
-#include "show.h"
-#include "system_language.h"
-#include "velnoctl.h"
+#include "cli/command.h"
+#include "cli/command_line.h"
+#include "cli/config_file.h"
+#include "cli/describe.h"
+#include "cli/diff.h"
+#include "cli/help.h"
+#include "cli/input.h"
+#include "cli/keypad_commands.h"
+#include "cli/output.h"
+#include "cli/save_time.h"
+#include "cli/show.h"
+#include "cli/system_language.h"
+#include "cli/velnoctl.h"
+#include "model/device_reports.h"
 
 #include <algorithm>
 #include <array>
@@ -46,7 +46,7 @@ Outcome RunFormat(const CommandLine& line, const Streams& streams)
         return config.Error();
     if (const std::optional<Failure> failure = WriteConfig(config.Value(), line, time.Value(), streams.out))
         return *failure;
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunShow(const CommandLine& line, const Streams& streams)
@@ -57,7 +57,7 @@ Outcome RunShow(const CommandLine& line, const Streams& streams)
     const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
     if (const std::optional<Failure> failure = WriteToStream(streams.out, ShowText(config.Value(), names)))
         return *failure;
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunPack(const CommandLine& line, const Streams& streams)
@@ -65,11 +65,11 @@ Outcome RunPack(const CommandLine& line, const Streams& streams)
     const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in);
     if (!config.HasValue())
         return config.Error();
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config.Value(), image);
     if (const std::optional<Failure> failure = WriteOutput(line.output, Bytes(image), streams.out))
         return *failure;
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunUnpack(const CommandLine& line, const Streams& streams)
@@ -82,30 +82,30 @@ Outcome RunUnpack(const CommandLine& line, const Streams& streams)
         return time.Error();
 
     const std::string_view path = line.operands[0];
-    const Result<std::string> bytes = ReadInput(path, streams.in, IMAGE_SIZE + 1);
+    const Result<std::string> bytes = ReadInput(path, streams.in, kImageSize + 1);
     if (!bytes.HasValue())
         return bytes.Error();
-    if (bytes.Value().size() > IMAGE_SIZE)
-        return Failure{ExitUsage,
-                       InputName(path) + ": not a configuration image: longer than " + std::to_string(IMAGE_SIZE)
+    if (bytes.Value().size() > kImageSize)
+        return Failure{kExitUsage,
+                       InputName(path) + ": not a configuration image: longer than " + std::to_string(kImageSize)
                            + " bytes"};
 
     // Blocks the keypad did not send stay zero, as in the program's buffer.
-    std::array<std::uint8_t, IMAGE_SIZE> given{};
+    std::array<std::uint8_t, kImageSize> given{};
     std::copy(bytes.Value().begin(), bytes.Value().end(), given.begin());
-    std::array<std::uint8_t, IMAGE_SIZE> received = given;
+    std::array<std::uint8_t, kImageSize> received = given;
     if (layout == "write")
         ReadImageFromWriteImage(given, received);
 
     const KeyboardConfig config = ConfigFromReadImage(received);
     if (const std::optional<Failure> failure = WriteConfig(config, line, time.Value(), streams.out))
         return *failure;
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunDiff(const CommandLine& line, const Streams& streams)
 {
-    if (line.operands[0] == StandardStreamArgument && line.operands[1] == StandardStreamArgument)
+    if (line.operands[0] == kStandardStreamArgument && line.operands[1] == kStandardStreamArgument)
         return UsageFailure("diff", "standard input can stand for only one of the files");
     const Result<KeyboardConfig> a = ReadConfig(line.operands[0], streams.in);
     if (!a.HasValue())
@@ -121,16 +121,16 @@ Outcome RunDiff(const CommandLine& line, const Streams& streams)
         text += difference + '\n';
     if (const std::optional<Failure> failure = WriteToStream(streams.out, text))
         return *failure;
-    return lines.empty() ? DiffSame : DiffDifferent;
+    return lines.empty() ? kDiffSame : kDiffDifferent;
 }
 
-constexpr std::array<Option, 2> FormatOptions = {Option::Output, Option::Name};
-constexpr std::array<Option, 1> PackOptions = {Option::Output};
-constexpr std::array<Option, 3> UnpackOptions = {Option::Output, Option::Name, Option::From};
-constexpr std::array<Option, 6> ReadOptions = {Option::Output,  Option::Name,     Option::Wait,
-                                               Option::Timeout, Option::Progress, Option::Quiet};
-constexpr std::array<Option, 5> WriteOptions = {Option::Verify, Option::Wait, Option::Timeout, Option::Progress,
-                                                Option::Quiet};
+constexpr std::array<Option, 2> kFormatOptions = {Option::Output, Option::Name};
+constexpr std::array<Option, 1> kPackOptions = {Option::Output};
+constexpr std::array<Option, 3> kUnpackOptions = {Option::Output, Option::Name, Option::From};
+constexpr std::array<Option, 6> kReadOptions = {Option::Output,  Option::Name,     Option::Wait,
+                                                Option::Timeout, Option::Progress, Option::Quiet};
+constexpr std::array<Option, 5> kWriteOptions = {Option::Verify, Option::Wait, Option::Timeout, Option::Progress,
+                                                 Option::Quiet};
 
 struct Command {
     std::string_view name;
@@ -141,15 +141,15 @@ struct Command {
     std::optional<int> troubleStatus;  // one status for every failure, usage included
 };
 
-constexpr std::array<Command, 8> Commands = {{
-    {"format", 1, "input file", FormatOptions, RunFormat, std::nullopt},
+constexpr std::array<Command, 8> kCommands = {{
+    {"format", 1, "input file", kFormatOptions, RunFormat, std::nullopt},
     {"show", 1, "input file", {}, RunShow, std::nullopt},
-    {"pack", 1, "input file", PackOptions, RunPack, std::nullopt},
-    {"unpack", 1, "image file", UnpackOptions, RunUnpack, std::nullopt},
-    {"diff", 2, "file to compare", {}, RunDiff, DiffTrouble},
+    {"pack", 1, "input file", kPackOptions, RunPack, std::nullopt},
+    {"unpack", 1, "image file", kUnpackOptions, RunUnpack, std::nullopt},
+    {"diff", 2, "file to compare", {}, RunDiff, kDiffTrouble},
     {"list", 0, {}, {}, RunList, std::nullopt},
-    {"read", 0, {}, ReadOptions, RunRead, std::nullopt},
-    {"write", 1, "input file", WriteOptions, RunWrite, std::nullopt},
+    {"read", 0, {}, kReadOptions, RunRead, std::nullopt},
+    {"write", 1, "input file", kWriteOptions, RunWrite, std::nullopt},
 }};
 
 // diff, like the diff tool, has one status for every kind of trouble; the
@@ -165,7 +165,7 @@ int RunCommand(const Command& command, std::span<const std::string_view> args, c
     if (line.help) {
         if (const std::optional<Failure> failure = WriteToStream(streams.out, *CommandHelp(command.name)))
             return Report(streams.err, *failure, StatusOf(command, *failure));
-        return ExitSuccess;
+        return kExitSuccess;
     }
     if (line.operands.size() != command.operandCount) {
         const Failure failure = line.operands.size() < command.operandCount
@@ -181,7 +181,7 @@ int RunCommand(const Command& command, std::span<const std::string_view> args, c
 
 Failure MainUsageFailure(std::string_view what)
 {
-    return Failure{ExitUsage, std::string(what) + " (try 'velnoctl --help')"};
+    return Failure{kExitUsage, std::string(what) + " (try 'velnoctl --help')"};
 }
 
 }  // namespace
@@ -191,20 +191,20 @@ int RunVelnoctl(std::span<const std::string_view> args, std::istream& in, std::o
 {
     const Streams streams{in, out, err, environment, errorStream == ErrorStream::Terminal};
     if (args.empty())
-        return Report(err, MainUsageFailure("missing command"), ExitUsage);
+        return Report(err, MainUsageFailure("missing command"), kExitUsage);
 
     const std::string_view first = args.front();
     if (first == "-h" || first == "--help" || first == "--version") {
         const std::string_view text = first == "--version" ? VersionText() : MainHelp();
         if (const std::optional<Failure> failure = WriteToStream(out, text))
             return Report(err, *failure, failure->status);
-        return ExitSuccess;
+        return kExitSuccess;
     }
     const auto command =
-        std::find_if(Commands.begin(), Commands.end(), [first](const Command& c) { return c.name == first; });
-    if (command == Commands.end()) {
+        std::find_if(kCommands.begin(), kCommands.end(), [first](const Command& c) { return c.name == first; });
+    if (command == kCommands.end()) {
         const std::string what = first.starts_with('-') ? "unknown option '" : "unknown command '";
-        return Report(err, MainUsageFailure(what + std::string(first) + "'"), ExitUsage);
+        return Report(err, MainUsageFailure(what + std::string(first) + "'"), kExitUsage);
     }
     return RunCommand(*command, args.subspan(1), streams);
 }

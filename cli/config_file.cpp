@@ -1,8 +1,8 @@
-#include "config_file.h"
+#include "cli/config_file.h"
 
-#include "file_bytes.h"
-#include "input.h"
-#include "output.h"
+#include "cli/input.h"
+#include "cli/output.h"
+#include "model/file_bytes.h"
 
 #include <filesystem>
 #include <string>
@@ -11,18 +11,18 @@ namespace velno::cli {
 namespace {
 
 // The name the program's save dialog offers.
-constexpr std::string_view DefaultFileName = "USER.dat";
+constexpr std::string_view kDefaultFileName = "USER.dat";
 
 std::string FileLineName(const CommandLine& line)
 {
     if (line.name)
         return *line.name;
-    if (line.output && *line.output != StandardStreamArgument) {
+    if (line.output && *line.output != kStandardStreamArgument) {
         std::string name = std::filesystem::path(*line.output).filename().string();
         if (!name.empty())
             return name;
     }
-    return std::string(DefaultFileName);
+    return std::string(kDefaultFileName);
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 // keypad sent, and writes as a .dat file.
 #pragma once
 
-#include "command_line.h"
-#include "config_text.h"
-#include "device_reports.h"
-#include "failure.h"
-#include "keyboard_config.h"
+#include "cli/command_line.h"
+#include "cli/failure.h"
+#include "model/config_text.h"
+#include "model/device_reports.h"
+#include "model/keyboard_config.h"
 
 #include <istream>
 #include <optional>

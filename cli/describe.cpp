@@ -1,12 +1,12 @@
-#include "describe.h"
+#include "cli/describe.h"
 
-#include "shift_caps_tracker.h"
+#include "model/shift_caps_tracker.h"
 
 namespace velno::cli {
 namespace {
 
-constexpr std::string_view EmptyText = "(empty)";
-constexpr std::string_view NameSeparator = " + ";
+constexpr std::string_view kEmptyText = "(empty)";
+constexpr std::string_view kNameSeparator = " + ";
 
 // 0 and 1 in words; anything else a file may carry is shown as the number,
 // so that two different values never read alike.
@@ -39,14 +39,14 @@ std::vector<std::int32_t> StoredValues(const CodeSequence& sequence)
 std::string SequenceText(const KeyNameTable& names, const CodeSequence& sequence)
 {
     if (sequence.Codes().empty())
-        return std::string(EmptyText);
-    return JoinSequenceNames(names, sequence.Codes(), NameSeparator);
+        return std::string(kEmptyText);
+    return JoinSequenceNames(names, sequence.Codes(), kNameSeparator);
 }
 
 std::string SwitchText(const KeyNameTable& names, std::int32_t mark)
 {
     std::string text = "switch to layer " + std::to_string(mark);
-    if (mark >= 1 && mark <= MaxLayerSwitch)
+    if (mark >= 1 && mark <= kMaxLayerSwitch)
         text += " (" + std::string(names.UnshiftedName(KEY_L1 + mark - 1)) + ")";
     return text;
 }

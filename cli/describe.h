@@ -2,9 +2,9 @@
 // that a line of diff names a setting exactly as show lists it.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
-#include "string_table.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
+#include "strings/string_table.h"
 
 #include <cstdint>
 #include <string>

@@ -1,6 +1,6 @@
-#include "diff.h"
+#include "cli/diff.h"
 
-#include "describe.h"
+#include "cli/describe.h"
 
 namespace velno::cli {
 namespace {

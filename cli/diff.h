@@ -1,8 +1,8 @@
 // What differs between two configurations, for velnoctl diff.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
 
 #include <string>
 #include <vector>

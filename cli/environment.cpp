@@ -1,4 +1,4 @@
-#include "environment.h"
+#include "cli/environment.h"
 
 #include <cstdlib>
 
@@ -17,8 +17,8 @@ Environment Environment::FromProcess()
         if (const char* value = std::getenv(key.c_str()))
             environment.Set(key, value);
     };
-    take(SourceDateEpochVariable);
-    for (const std::string_view name : UiLanguageVariables)
+    take(kSourceDateEpochVariable);
+    for (const std::string_view name : kUiLanguageVariables)
         take(name);
     return environment;
 }

@@ -14,10 +14,10 @@ namespace velno::cli {
 
 // Seconds since 1970-01-01 00:00 UTC to write on a file's date line instead
 // of the current time, so that a file can be rebuilt byte for byte.
-inline constexpr std::string_view SourceDateEpochVariable = "SOURCE_DATE_EPOCH";
+inline constexpr std::string_view kSourceDateEpochVariable = "SOURCE_DATE_EPOCH";
 
 // The system's user-interface language, in the order they are consulted.
-inline constexpr std::array<std::string_view, 4> UiLanguageVariables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+inline constexpr std::array<std::string_view, 4> kUiLanguageVariables = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
 
 class Environment {
 public:

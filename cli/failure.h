@@ -8,19 +8,19 @@
 namespace velno::cli {
 
 // Exit statuses of every command but diff.
-inline constexpr int ExitSuccess = 0;
-inline constexpr int ExitFailed = 1;  // a file could not be read or written, or the keypad failed
-inline constexpr int ExitUsage = 2;  // wrong usage, or input that is not acceptable
+inline constexpr int kExitSuccess = 0;
+inline constexpr int kExitFailed = 1;  // a file could not be read or written, or the keypad failed
+inline constexpr int kExitUsage = 2;  // wrong usage, or input that is not acceptable
 
 // Exit statuses of diff, as the diff tool has them.
-inline constexpr int DiffSame = 0;
-inline constexpr int DiffDifferent = 1;
-inline constexpr int DiffTrouble = 2;
+inline constexpr int kDiffSame = 0;
+inline constexpr int kDiffDifferent = 1;
+inline constexpr int kDiffTrouble = 2;
 
 // The status to end with and the reason, one line without the program's
 // name: "what: why", e.g. "/x/y.dat: No such file or directory".
 struct Failure {
-    int status = ExitFailed;
+    int status = kExitFailed;
     std::string message;
 };
 

@@ -1,4 +1,4 @@
-#include "help.h"
+#include "cli/help.h"
 
 #include <array>
 #include <utility>
@@ -10,204 +10,204 @@
 namespace velno::cli {
 namespace {
 
-constexpr std::string_view Main = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT...\n"
-                                  "Work on keypad configuration files (.dat) and configuration images, and\n"
-                                  "read and write the keypad's configuration.\n"
-                                  "\n"
-                                  "Commands:\n"
-                                  "  format IN [-o OUT] [--name NAME]\n"
-                                  "        rewrite a configuration file exactly as the program saves it\n"
-                                  "  show IN\n"
-                                  "        list the keys by layer, the card tracks and the key properties\n"
-                                  "  pack IN [-o IMAGE]\n"
-                                  "        make the 4288-byte image that is written to the keypad\n"
-                                  "  unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
-                                  "        turn a configuration image into a configuration file\n"
-                                  "  diff A B\n"
-                                  "        list the settings in which two configuration files differ\n"
-                                  "\n"
-                                  "Keypad commands:\n"
-                                  "  list\n"
-                                  "        list the HID interfaces present, the keypad marked\n"
-                                  "  read [-o OUT] [--name NAME]\n"
-                                  "        read the keypad's configuration into a configuration file\n"
-                                  "  write IN [--verify]\n"
-                                  "        write a configuration file into the keypad\n"
-                                  "On Linux, users may open the keypad once 70-velno-keypad.rules is installed\n"
-                                  "in the udev rules folder (e.g. /lib/udev/rules.d/).\n"
-                                  "\n"
-                                  "IN and IMAGE may be '-' for standard input. Without -o, or with -o -, the\n"
-                                  "output goes to standard output.\n"
-                                  "\n"
-                                  "Options:\n"
-                                  "  -h, --help     show this help; after a command, that command's help\n"
-                                  "      --version  show the version\n"
-                                  "\n"
-                                  "Environment:\n"
-                                  "  SOURCE_DATE_EPOCH   date written files with this many seconds since\n"
-                                  "                      1970-01-01 00:00 UTC, shown in local time (TZ)\n"
-                                  "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
-                                  "                      key names in Simplified Chinese when the first one set\n"
-                                  "                      starts with 'zh', else in English\n"
-                                  "  VELNO_VIRTUAL_KEYPAD\n"
-                                  "                      talk to a virtual keypad kept in this file instead of\n"
-                                  "                      USB; it is plugged in while the file exists\n"
-                                  "\n"
-                                  "Exit status: 0 success, 1 a file could not be read or written or the keypad\n"
-                                  "failed, 2 wrong usage or unacceptable input; diff: 0 same, 1 different,\n"
-                                  "2 trouble.\n";
-
-constexpr std::string_view Format = "Usage: velnoctl format IN [-o OUT] [--name NAME]\n"
-                                    "Read the configuration file IN and write it again exactly as the program\n"
-                                    "saves it: every key, track and key property in its place, a fresh date line.\n"
-                                    "\n"
-                                    "  -o, --output OUT   write to OUT instead of standard output; OUT is replaced\n"
-                                    "                     whole, or left as it was if writing fails\n"
-                                    "      --name NAME    file name for the file line (default: the name of OUT,\n"
-                                    "                     else USER.dat)\n"
-                                    "  -h, --help         show this help\n"
-                                    "\n"
-                                    "IN may be '-' for standard input. The date line shows SOURCE_DATE_EPOCH when\n"
-                                    "it is set, else the current time, in local time.\n";
-
-constexpr std::string_view Show = "Usage: velnoctl show IN\n"
-                                  "List the configuration file IN readably, one 'setting: value' line each:\n"
-                                  "\n"
-                                  "  key K layer L: NAMES       what key K (1..21) sends on layer L (1..3),\n"
-                                  "                             names joined by ' + ', or (empty)\n"
-                                  "  key K: switch to layer N (LN)\n"
-                                  "                             a key that switches layers, for all its layers\n"
-                                  "  track T: on|off            card track T (1..3), then its 'Enter after data',\n"
-                                  "                             'prefix' and 'suffix' lines\n"
-                                  "  Key Batter: on|off\n"
-                                  "  Keystroke sounding: on|off\n"
-                                  "  sound mode: For All Key|For Specified Key\n"
-                                  "\n"
-                                  "A value a file holds beyond these words is shown as its number. Key names\n"
-                                  "follow the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n"
-                                  "IN may be '-' for standard input.\n"
-                                  "\n"
-                                  "  -h, --help   show this help\n";
-
-constexpr std::string_view Pack = "Usage: velnoctl pack IN [-o IMAGE]\n"
-                                  "Make the configuration image that the program writes to the keypad for the\n"
-                                  "configuration file IN: 67 blocks of 64 bytes, 4288 bytes in all.\n"
-                                  "\n"
-                                  "  -o, --output IMAGE   write to IMAGE instead of standard output\n"
-                                  "  -h, --help           show this help\n"
-                                  "\n"
-                                  "IN may be '-' for standard input.\n";
-
-constexpr std::string_view Unpack = "Usage: velnoctl unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
-                                    "Turn a configuration image into a configuration file, as the program does\n"
-                                    "after reading the keypad. IMAGE holds at most 4288 bytes; a shorter one is\n"
-                                    "filled up with zero bytes, as the blocks that a keypad did not send are.\n"
-                                    "\n"
-                                    "  -o, --output OUT   write to OUT instead of standard output\n"
-                                    "      --name NAME    file name for the file line (default: the name of OUT,\n"
-                                    "                     else USER.dat)\n"
-                                    "      --from read    IMAGE is laid out as the keypad sends it (the default)\n"
-                                    "      --from write   IMAGE is laid out as it is written to the keypad, as\n"
-                                    "                     'velnoctl pack' makes it\n"
-                                    "  -h, --help         show this help\n"
-                                    "\n"
-                                    "IMAGE may be '-' for standard input. An image longer than 4288 bytes is\n"
-                                    "refused with exit status 2.\n";
-
-constexpr std::string_view Diff = "Usage: velnoctl diff A B\n"
-                                  "Compare the configuration files A and B by what the keypad would get, and\n"
-                                  "print one line for each setting that differs, in the order 'velnoctl show'\n"
-                                  "lists them:\n"
-                                  "\n"
-                                  "  SETTING: VALUE IN A | VALUE IN B\n"
-                                  "\n"
-                                  "for example 'key 3 layer 2: Delay0.5s | (empty)'. SETTING and the values are\n"
-                                  "written as 'velnoctl show' writes them. Keys are compared on layers 1..3;\n"
-                                  "two keys that both switch layers are compared by their switch alone, in one\n"
-                                  "'key K' line, and a key that switches layers against one that does not\n"
-                                  "layer by layer, its switch standing on each layer. Either file may be '-'\n"
-                                  "for standard input.\n"
-                                  "\n"
-                                  "  -h, --help   show this help\n"
-                                  "\n"
-                                  "Exit status: 0 no differences, 1 differences, 2 trouble.\n";
-
-constexpr std::string_view List = "Usage: velnoctl list\n"
-                                  "List the HID interfaces present, one line each: the path, the vendor and\n"
-                                  "product as four hexadecimal digits, the interface number ('-' when the system\n"
-                                  "does not say) and 'yes' under KEYPAD for the keypad's configuration\n"
-                                  "interface, after a header line. When there is none, standard output stays\n"
-                                  "empty and 'no HID interfaces' is said on standard error. When the keypad is\n"
-                                  "listed but this user may not open it, a line on standard error says how to\n"
-                                  "allow it. The exit status is 0 in either case.\n"
-                                  "\n"
-                                  "  -h, --help   show this help\n";
-
-constexpr std::string_view Read = "Usage: velnoctl read [-o OUT] [--name NAME] [--wait S] [--timeout S]\n"
-                                  "Read the keypad's configuration and write it as the program saves it.\n"
-                                  "\n"
-                                  "  -o, --output OUT   write to OUT instead of standard output; OUT is replaced\n"
-                                  "                     whole, and only after the keypad has sent everything\n"
-                                  "      --name NAME    file name for the file line (default: the name of OUT,\n"
-                                  "                     else USER.dat)\n"
-                                  "      --wait S       wait at most S seconds for the keypad (default 3)\n"
-                                  "      --timeout S    give the read S seconds to end (default 30)\n"
-                                  "      --progress     show the progress on standard error even when it is\n"
-                                  "                     not a terminal, one line for each step\n"
-                                  "      --quiet        show no progress\n"
-                                  "  -h, --help         show this help\n"
-                                  "\n"
-                                  "S may have a decimal part, e.g. 0.5. On a terminal the progress is a bar on\n"
-                                  "standard error. The date line shows SOURCE_DATE_EPOCH when it is set, else\n"
-                                  "the current time. Exit status: 0 read, 1 no keypad or the read failed or did\n"
-                                  "not end in time, 2 wrong usage.\n";
-
-constexpr std::string_view Write = "Usage: velnoctl write IN [--verify] [--wait S] [--timeout S]\n"
-                                   "Write the configuration file IN into the keypad, as the program does.\n"
+constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT...\n"
+                                   "Work on keypad configuration files (.dat) and configuration images, and\n"
+                                   "read and write the keypad's configuration.\n"
                                    "\n"
-                                   "      --verify       read the configuration back afterwards and compare it\n"
-                                   "                     with IN; each difference is listed on standard output\n"
-                                   "                     as 'velnoctl diff IN KEYPAD' lists it\n"
+                                   "Commands:\n"
+                                   "  format IN [-o OUT] [--name NAME]\n"
+                                   "        rewrite a configuration file exactly as the program saves it\n"
+                                   "  show IN\n"
+                                   "        list the keys by layer, the card tracks and the key properties\n"
+                                   "  pack IN [-o IMAGE]\n"
+                                   "        make the 4288-byte image that is written to the keypad\n"
+                                   "  unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
+                                   "        turn a configuration image into a configuration file\n"
+                                   "  diff A B\n"
+                                   "        list the settings in which two configuration files differ\n"
+                                   "\n"
+                                   "Keypad commands:\n"
+                                   "  list\n"
+                                   "        list the HID interfaces present, the keypad marked\n"
+                                   "  read [-o OUT] [--name NAME]\n"
+                                   "        read the keypad's configuration into a configuration file\n"
+                                   "  write IN [--verify]\n"
+                                   "        write a configuration file into the keypad\n"
+                                   "On Linux, users may open the keypad once 70-velno-keypad.rules is installed\n"
+                                   "in the udev rules folder (e.g. /lib/udev/rules.d/).\n"
+                                   "\n"
+                                   "IN and IMAGE may be '-' for standard input. Without -o, or with -o -, the\n"
+                                   "output goes to standard output.\n"
+                                   "\n"
+                                   "Options:\n"
+                                   "  -h, --help     show this help; after a command, that command's help\n"
+                                   "      --version  show the version\n"
+                                   "\n"
+                                   "Environment:\n"
+                                   "  SOURCE_DATE_EPOCH   date written files with this many seconds since\n"
+                                   "                      1970-01-01 00:00 UTC, shown in local time (TZ)\n"
+                                   "  LANGUAGE, LC_ALL, LC_MESSAGES, LANG\n"
+                                   "                      key names in Simplified Chinese when the first one set\n"
+                                   "                      starts with 'zh', else in English\n"
+                                   "  VELNO_VIRTUAL_KEYPAD\n"
+                                   "                      talk to a virtual keypad kept in this file instead of\n"
+                                   "                      USB; it is plugged in while the file exists\n"
+                                   "\n"
+                                   "Exit status: 0 success, 1 a file could not be read or written or the keypad\n"
+                                   "failed, 2 wrong usage or unacceptable input; diff: 0 same, 1 different,\n"
+                                   "2 trouble.\n";
+
+constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name NAME]\n"
+                                     "Read the configuration file IN and write it again exactly as the program\n"
+                                     "saves it: every key, track and key property in its place, a fresh date line.\n"
+                                     "\n"
+                                     "  -o, --output OUT   write to OUT instead of standard output; OUT is replaced\n"
+                                     "                     whole, or left as it was if writing fails\n"
+                                     "      --name NAME    file name for the file line (default: the name of OUT,\n"
+                                     "                     else USER.dat)\n"
+                                     "  -h, --help         show this help\n"
+                                     "\n"
+                                     "IN may be '-' for standard input. The date line shows SOURCE_DATE_EPOCH when\n"
+                                     "it is set, else the current time, in local time.\n";
+
+constexpr std::string_view kShow = "Usage: velnoctl show IN\n"
+                                   "List the configuration file IN readably, one 'setting: value' line each:\n"
+                                   "\n"
+                                   "  key K layer L: NAMES       what key K (1..21) sends on layer L (1..3),\n"
+                                   "                             names joined by ' + ', or (empty)\n"
+                                   "  key K: switch to layer N (LN)\n"
+                                   "                             a key that switches layers, for all its layers\n"
+                                   "  track T: on|off            card track T (1..3), then its 'Enter after data',\n"
+                                   "                             'prefix' and 'suffix' lines\n"
+                                   "  Key Batter: on|off\n"
+                                   "  Keystroke sounding: on|off\n"
+                                   "  sound mode: For All Key|For Specified Key\n"
+                                   "\n"
+                                   "A value a file holds beyond these words is shown as its number. Key names\n"
+                                   "follow the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n"
+                                   "IN may be '-' for standard input.\n"
+                                   "\n"
+                                   "  -h, --help   show this help\n";
+
+constexpr std::string_view kPack = "Usage: velnoctl pack IN [-o IMAGE]\n"
+                                   "Make the configuration image that the program writes to the keypad for the\n"
+                                   "configuration file IN: 67 blocks of 64 bytes, 4288 bytes in all.\n"
+                                   "\n"
+                                   "  -o, --output IMAGE   write to IMAGE instead of standard output\n"
+                                   "  -h, --help           show this help\n"
+                                   "\n"
+                                   "IN may be '-' for standard input.\n";
+
+constexpr std::string_view kUnpack = "Usage: velnoctl unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
+                                     "Turn a configuration image into a configuration file, as the program does\n"
+                                     "after reading the keypad. IMAGE holds at most 4288 bytes; a shorter one is\n"
+                                     "filled up with zero bytes, as the blocks that a keypad did not send are.\n"
+                                     "\n"
+                                     "  -o, --output OUT   write to OUT instead of standard output\n"
+                                     "      --name NAME    file name for the file line (default: the name of OUT,\n"
+                                     "                     else USER.dat)\n"
+                                     "      --from read    IMAGE is laid out as the keypad sends it (the default)\n"
+                                     "      --from write   IMAGE is laid out as it is written to the keypad, as\n"
+                                     "                     'velnoctl pack' makes it\n"
+                                     "  -h, --help         show this help\n"
+                                     "\n"
+                                     "IMAGE may be '-' for standard input. An image longer than 4288 bytes is\n"
+                                     "refused with exit status 2.\n";
+
+constexpr std::string_view kDiff = "Usage: velnoctl diff A B\n"
+                                   "Compare the configuration files A and B by what the keypad would get, and\n"
+                                   "print one line for each setting that differs, in the order 'velnoctl show'\n"
+                                   "lists them:\n"
+                                   "\n"
+                                   "  SETTING: VALUE IN A | VALUE IN B\n"
+                                   "\n"
+                                   "for example 'key 3 layer 2: Delay0.5s | (empty)'. SETTING and the values are\n"
+                                   "written as 'velnoctl show' writes them. Keys are compared on layers 1..3;\n"
+                                   "two keys that both switch layers are compared by their switch alone, in one\n"
+                                   "'key K' line, and a key that switches layers against one that does not\n"
+                                   "layer by layer, its switch standing on each layer. Either file may be '-'\n"
+                                   "for standard input.\n"
+                                   "\n"
+                                   "  -h, --help   show this help\n"
+                                   "\n"
+                                   "Exit status: 0 no differences, 1 differences, 2 trouble.\n";
+
+constexpr std::string_view kList = "Usage: velnoctl list\n"
+                                   "List the HID interfaces present, one line each: the path, the vendor and\n"
+                                   "product as four hexadecimal digits, the interface number ('-' when the system\n"
+                                   "does not say) and 'yes' under KEYPAD for the keypad's configuration\n"
+                                   "interface, after a header line. When there is none, standard output stays\n"
+                                   "empty and 'no HID interfaces' is said on standard error. When the keypad is\n"
+                                   "listed but this user may not open it, a line on standard error says how to\n"
+                                   "allow it. The exit status is 0 in either case.\n"
+                                   "\n"
+                                   "  -h, --help   show this help\n";
+
+constexpr std::string_view kRead = "Usage: velnoctl read [-o OUT] [--name NAME] [--wait S] [--timeout S]\n"
+                                   "Read the keypad's configuration and write it as the program saves it.\n"
+                                   "\n"
+                                   "  -o, --output OUT   write to OUT instead of standard output; OUT is replaced\n"
+                                   "                     whole, and only after the keypad has sent everything\n"
+                                   "      --name NAME    file name for the file line (default: the name of OUT,\n"
+                                   "                     else USER.dat)\n"
                                    "      --wait S       wait at most S seconds for the keypad (default 3)\n"
-                                   "      --timeout S    give the write, and the read of --verify, S seconds\n"
-                                   "                     each to end (default 30)\n"
+                                   "      --timeout S    give the read S seconds to end (default 30)\n"
                                    "      --progress     show the progress on standard error even when it is\n"
                                    "                     not a terminal, one line for each step\n"
                                    "      --quiet        show no progress\n"
                                    "  -h, --help         show this help\n"
                                    "\n"
-                                   "IN may be '-' for standard input. S may have a decimal part, e.g. 0.5. On a\n"
-                                   "terminal the progress is a bar on standard error. Exit status: 0 written\n"
-                                   "(and the same when read back), 1 no keypad, the write failed or did not end\n"
-                                   "in time, or the keypad holds something else than IN, 2 wrong usage or IN\n"
-                                   "cannot be read.\n";
+                                   "S may have a decimal part, e.g. 0.5. On a terminal the progress is a bar on\n"
+                                   "standard error. The date line shows SOURCE_DATE_EPOCH when it is set, else\n"
+                                   "the current time. Exit status: 0 read, 1 no keypad or the read failed or did\n"
+                                   "not end in time, 2 wrong usage.\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 8> Commands = {{
-    {"format", Format},
-    {"show", Show},
-    {"pack", Pack},
-    {"unpack", Unpack},
-    {"diff", Diff},
-    {"list", List},
-    {"read", Read},
-    {"write", Write},
+constexpr std::string_view kWrite = "Usage: velnoctl write IN [--verify] [--wait S] [--timeout S]\n"
+                                    "Write the configuration file IN into the keypad, as the program does.\n"
+                                    "\n"
+                                    "      --verify       read the configuration back afterwards and compare it\n"
+                                    "                     with IN; each difference is listed on standard output\n"
+                                    "                     as 'velnoctl diff IN KEYPAD' lists it\n"
+                                    "      --wait S       wait at most S seconds for the keypad (default 3)\n"
+                                    "      --timeout S    give the write, and the read of --verify, S seconds\n"
+                                    "                     each to end (default 30)\n"
+                                    "      --progress     show the progress on standard error even when it is\n"
+                                    "                     not a terminal, one line for each step\n"
+                                    "      --quiet        show no progress\n"
+                                    "  -h, --help         show this help\n"
+                                    "\n"
+                                    "IN may be '-' for standard input. S may have a decimal part, e.g. 0.5. On a\n"
+                                    "terminal the progress is a bar on standard error. Exit status: 0 written\n"
+                                    "(and the same when read back), 1 no keypad, the write failed or did not end\n"
+                                    "in time, or the keypad holds something else than IN, 2 wrong usage or IN\n"
+                                    "cannot be read.\n";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommands = {{
+    {"format", kFormat},
+    {"show", kShow},
+    {"pack", kPack},
+    {"unpack", kUnpack},
+    {"diff", kDiff},
+    {"list", kList},
+    {"read", kRead},
+    {"write", kWrite},
 }};
 
-constexpr std::string_view Version = "velnoctl " VELNOCTL_VERSION "\n";
+constexpr std::string_view kVersion = "velnoctl " VELNOCTL_VERSION "\n";
 
 }  // namespace
 
-std::string_view MainHelp() { return Main; }
+std::string_view MainHelp() { return kMain; }
 
 std::optional<std::string_view> CommandHelp(std::string_view command)
 {
-    for (const auto& [name, help] : Commands) {
+    for (const auto& [name, help] : kCommands) {
         if (name == command)
             return help;
     }
     return std::nullopt;
 }
 
-std::string_view VersionText() { return Version; }
+std::string_view VersionText() { return kVersion; }
 
 }  // namespace velno::cli

@@ -1,4 +1,4 @@
-#include "input.h"
+#include "cli/input.h"
 
 #include <algorithm>
 #include <array>
@@ -10,7 +10,7 @@
 namespace velno::cli {
 namespace {
 
-constexpr std::size_t ChunkSize = 64 * 1024;
+constexpr std::size_t kChunkSize = 64 * 1024;
 
 struct FileCloser {
     // A file that was only read has nothing left to lose when it closes.
@@ -21,20 +21,20 @@ using FileHandle = std::unique_ptr<std::FILE, FileCloser>;
 Failure ReadFailure(std::string_view path, int error)
 {
     const std::error_code code(error != 0 ? error : EIO, std::generic_category());
-    return Failure{ExitFailed, InputName(path) + ": " + code.message()};
+    return Failure{kExitFailed, InputName(path) + ": " + code.message()};
 }
 
 Result<std::string> ReadStream(std::istream& in, std::size_t limit)
 {
     std::string bytes;
-    std::array<char, ChunkSize> chunk{};
+    std::array<char, kChunkSize> chunk{};
     while (bytes.size() < limit && in) {
         const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
         in.read(chunk.data(), static_cast<std::streamsize>(wanted));
         bytes.append(chunk.data(), static_cast<std::size_t>(in.gcount()));
     }
     if (in.bad())
-        return Failure{ExitFailed, std::string(StandardInputName) + ": read error"};
+        return Failure{kExitFailed, std::string(kStandardInputName) + ": read error"};
     return bytes;
 }
 
@@ -45,7 +45,7 @@ Result<std::string> ReadFile(std::string_view path, std::size_t limit)
     if (!file)
         return ReadFailure(path, errno);
     std::string bytes;
-    std::array<char, ChunkSize> chunk{};
+    std::array<char, kChunkSize> chunk{};
     while (bytes.size() < limit) {
         const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
         errno = 0;
@@ -64,17 +64,17 @@ Result<std::string> ReadFile(std::string_view path, std::size_t limit)
 
 std::string InputName(std::string_view path)
 {
-    return std::string(path == StandardStreamArgument ? StandardInputName : path);
+    return std::string(path == kStandardStreamArgument ? kStandardInputName : path);
 }
 
 std::string OutputName(std::string_view path)
 {
-    return std::string(path == StandardStreamArgument ? StandardOutputName : path);
+    return std::string(path == kStandardStreamArgument ? kStandardOutputName : path);
 }
 
 Result<std::string> ReadInput(std::string_view path, std::istream& in, std::size_t limit)
 {
-    if (path == StandardStreamArgument)
+    if (path == kStandardStreamArgument)
         return ReadStream(in, limit);
     return ReadFile(path, limit);
 }

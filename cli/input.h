@@ -1,7 +1,7 @@
 // Reading the file a command works on.
 #pragma once
 
-#include "failure.h"
+#include "cli/failure.h"
 
 #include <cstddef>
 #include <istream>
@@ -13,9 +13,9 @@ namespace velno::cli {
 
 // What velnoctl calls standard input and output in its messages and
 // accepts as "-" on its command line.
-inline constexpr std::string_view StandardStreamArgument = "-";
-inline constexpr std::string_view StandardInputName = "standard input";
-inline constexpr std::string_view StandardOutputName = "standard output";
+inline constexpr std::string_view kStandardStreamArgument = "-";
+inline constexpr std::string_view kStandardInputName = "standard input";
+inline constexpr std::string_view kStandardOutputName = "standard output";
 
 // The name a message uses for an input or output argument.
 [[nodiscard]] std::string InputName(std::string_view path);

@@ -1,15 +1,15 @@
-#include "keypad_commands.h"
+#include "cli/keypad_commands.h"
 
-#include "config_file.h"
-#include "describe.h"
-#include "diff.h"
-#include "input.h"
-#include "keypad_link.h"
-#include "output.h"
-#include "progress_bar.h"
-#include "save_time.h"
-#include "system_language.h"
-#include "velno/hid_interfaces.h"
+#include "cli/config_file.h"
+#include "cli/describe.h"
+#include "cli/diff.h"
+#include "cli/input.h"
+#include "cli/keypad_link.h"
+#include "cli/output.h"
+#include "cli/progress_bar.h"
+#include "cli/save_time.h"
+#include "cli/system_language.h"
+#include <velno/hid_interfaces.h>
 
 #include <algorithm>
 #include <array>
@@ -23,11 +23,11 @@
 namespace velno::cli {
 namespace {
 
-constexpr std::string_view DefaultWait = "3";
-constexpr std::string_view DefaultTimeout = "30";
+constexpr std::string_view kDefaultWait = "3";
+constexpr std::string_view kDefaultTimeout = "30";
 
 // More whole seconds than this are refused rather than overflow a deadline.
-constexpr std::size_t MaxSecondDigits = 9;
+constexpr std::size_t kMaxSecondDigits = 9;
 
 // A length of time from the command line, and the words it was given in.
 struct Seconds {
@@ -52,7 +52,7 @@ std::optional<std::chrono::microseconds> ParseSeconds(std::string_view text)
     const std::size_t point = text.find('.');
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction = point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (!IsDigits(whole) || whole.size() > MaxSecondDigits || (point != std::string_view::npos && !IsDigits(fraction)))
+    if (!IsDigits(whole) || whole.size() > kMaxSecondDigits || (point != std::string_view::npos && !IsDigits(fraction)))
         return std::nullopt;
     std::int64_t micros = 0;
     for (const char c : whole)
@@ -79,10 +79,10 @@ Result<KeypadOptions> ParseKeypadOptions(std::string_view command, const Command
 {
     if (line.progress && line.quiet)
         return UsageFailure(command, "options '--progress' and '--quiet' exclude each other");
-    Result<Seconds> wait = SecondsOption(command, "--wait", line.wait, DefaultWait);
+    Result<Seconds> wait = SecondsOption(command, "--wait", line.wait, kDefaultWait);
     if (!wait.HasValue())
         return wait.Error();
-    Result<Seconds> timeout = SecondsOption(command, "--timeout", line.timeout, DefaultTimeout);
+    Result<Seconds> timeout = SecondsOption(command, "--timeout", line.timeout, kDefaultTimeout);
     if (!timeout.HasValue())
         return timeout.Error();
     if (timeout.Value().length == std::chrono::microseconds::zero())
@@ -102,8 +102,8 @@ bool MayNotOpenKeypad() { return KeypadOpenError() == std::errc::permission_deni
 
 Failure NotPermitted()
 {
-    return Failure{ExitFailed,
-                   "the keypad is plugged in but this user may not open it: install " + std::string(KeypadRuleFile)
+    return Failure{kExitFailed,
+                   "the keypad is plugged in but this user may not open it: install " + std::string(kKeypadRuleFile)
                        + " in the udev rules folder (e.g. /lib/udev/rules.d/), then unplug the keypad and plug it"
                          " in again"};
 }
@@ -115,7 +115,7 @@ std::optional<Failure> Connect(KeypadLink& link, const KeypadOptions& options)
         return std::nullopt;
     if (MayNotOpenKeypad())
         return NotPermitted();
-    return Failure{ExitFailed, "no keypad found within " + options.wait.text + " s"};
+    return Failure{kExitFailed, "no keypad found within " + options.wait.text + " s"};
 }
 
 // `what` names the transfer: "write", "read", "read-back".
@@ -131,17 +131,17 @@ std::optional<Failure> TransferFailure(KeypadLink& link, TransferEnd end, std::s
         if (const std::error_code error = KeypadOpenError()) {
             if (error == std::errc::permission_denied)
                 return NotPermitted();
-            return Failure{ExitFailed, "the keypad cannot be opened: " + error.message()};
+            return Failure{kExitFailed, "the keypad cannot be opened: " + error.message()};
         }
         if (!link.KeypadPresent())
-            return Failure{ExitFailed, "the keypad was unplugged before the " + transfer + " started"};
-        return Failure{ExitFailed, "the keypad did not take the " + transfer + " request"};
-    case TransferEnd::Failed: return Failure{ExitFailed, "the " + transfer + " failed: the keypad stopped answering"};
-    case TransferEnd::Unplugged: return Failure{ExitFailed, "the keypad was unplugged during the " + transfer};
+            return Failure{kExitFailed, "the keypad was unplugged before the " + transfer + " started"};
+        return Failure{kExitFailed, "the keypad did not take the " + transfer + " request"};
+    case TransferEnd::Failed: return Failure{kExitFailed, "the " + transfer + " failed: the keypad stopped answering"};
+    case TransferEnd::Unplugged: return Failure{kExitFailed, "the keypad was unplugged during the " + transfer};
     case TransferEnd::TimedOut:
-        return Failure{ExitFailed, "the " + transfer + " did not end within " + options.timeout.text + " s"};
+        return Failure{kExitFailed, "the " + transfer + " did not end within " + options.timeout.text + " s"};
     }
-    return Failure{ExitFailed, "the " + transfer + " failed"};  // every end is listed above
+    return Failure{kExitFailed, "the " + transfer + " failed"};  // every end is listed above
 }
 
 std::optional<Failure> WriteKeypad(KeypadLink& link, ImageView image, const KeypadOptions& options,
@@ -207,7 +207,7 @@ Outcome RunList(const CommandLine&, const Streams& streams)
     const std::vector<HidInterface> interfaces = ListHidInterfaces();
     if (interfaces.empty()) {
         Notice(streams.err, "no HID interfaces");
-        return ExitSuccess;
+        return kExitSuccess;
     }
     if (const std::optional<Failure> failure = WriteToStream(streams.out, ListText(interfaces)))
         return *failure;
@@ -215,7 +215,7 @@ Outcome RunList(const CommandLine&, const Streams& streams)
         std::any_of(interfaces.begin(), interfaces.end(), [](const HidInterface& i) { return i.isKeypad; });
     if (keypadListed && MayNotOpenKeypad())
         Notice(streams.err, NotPermitted().message);
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunRead(const CommandLine& line, const Streams& streams)
@@ -227,7 +227,7 @@ Outcome RunRead(const CommandLine& line, const Streams& streams)
     if (!time.HasValue())
         return time.Error();
 
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     {
         KeypadLink link;
         if (const std::optional<Failure> failure = Connect(link, options.Value()))
@@ -237,7 +237,7 @@ Outcome RunRead(const CommandLine& line, const Streams& streams)
     }
     if (const std::optional<Failure> failure = WriteConfig(ConfigFromReadImage(image), line, time.Value(), streams.out))
         return *failure;
-    return ExitSuccess;
+    return kExitSuccess;
 }
 
 Outcome RunWrite(const CommandLine& line, const Streams& streams)
@@ -250,10 +250,10 @@ Outcome RunWrite(const CommandLine& line, const Streams& streams)
     if (!config.HasValue()) {
         // Nothing was sent: the command was given nothing it can use.
         Failure failure = config.Error();
-        failure.status = ExitUsage;
+        failure.status = kExitUsage;
         return failure;
     }
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config.Value(), image);
 
     KeypadLink link;
@@ -262,22 +262,22 @@ Outcome RunWrite(const CommandLine& line, const Streams& streams)
     if (const std::optional<Failure> failure = WriteKeypad(link, image, options.Value(), streams))
         return *failure;
     if (!line.verify)
-        return ExitSuccess;
+        return kExitSuccess;
 
-    std::array<std::uint8_t, IMAGE_SIZE> readBack{};
+    std::array<std::uint8_t, kImageSize> readBack{};
     if (const std::optional<Failure> failure =
             ReadKeypad(link, readBack, "read-back", "verifying", options.Value(), streams))
         return *failure;
     const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
     const std::vector<std::string> lines = DifferenceLines(config.Value(), ConfigFromReadImage(readBack), names);
     if (lines.empty())
-        return ExitSuccess;
+        return kExitSuccess;
     std::string text;
     for (const std::string& difference : lines)
         text += difference + '\n';
     if (const std::optional<Failure> failure = WriteToStream(streams.out, text))
         return *failure;
-    return Failure{ExitFailed,
+    return Failure{kExitFailed,
                    "the keypad holds other settings than " + InputName(input) + " (" + std::to_string(lines.size())
                        + (lines.size() == 1 ? " difference)" : " differences)")};
 }

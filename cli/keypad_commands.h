@@ -1,15 +1,15 @@
 // velnoctl's commands that talk to the keypad: list, read and write.
 #pragma once
 
-#include "command.h"
-#include "command_line.h"
+#include "cli/command.h"
+#include "cli/command_line.h"
 
 #include <string_view>
 
 namespace velno::cli {
 
 // The udev rule that lets users open the keypad on Linux.
-inline constexpr std::string_view KeypadRuleFile = "70-velno-keypad.rules";
+inline constexpr std::string_view kKeypadRuleFile = "70-velno-keypad.rules";
 
 // The present HID interfaces, the keypad marked.
 [[nodiscard]] Outcome RunList(const CommandLine& line, const Streams& streams);

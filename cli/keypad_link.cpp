@@ -1,4 +1,4 @@
-#include "keypad_link.h"
+#include "cli/keypad_link.h"
 
 #include <algorithm>
 
@@ -7,34 +7,9 @@ namespace {
 
 // How long a keypad that is plugged in may take to be tried by the worker,
 // which passes about every 10 ms.
-constexpr std::chrono::milliseconds FirstAttemptGrace{1000};
+constexpr std::chrono::milliseconds kFirstAttemptGrace{1000};
 
 }  // namespace
-
-void MessageQueue::post(UINT message, WPARAM wParam, LPARAM lParam)
-{
-    {
-        const std::lock_guard lock(m_mutex);
-        m_messages.push_back(LinkMessage{message, wParam, lParam});
-    }
-    m_posted.notify_one();
-}
-
-std::optional<LinkMessage> MessageQueue::TakeUntil(std::chrono::steady_clock::time_point deadline)
-{
-    std::unique_lock lock(m_mutex);
-    if (!m_posted.wait_until(lock, deadline, [this] { return !m_messages.empty(); }))
-        return std::nullopt;
-    const LinkMessage message = m_messages.front();
-    m_messages.pop_front();
-    return message;
-}
-
-void MessageQueue::Clear()
-{
-    const std::lock_guard lock(m_mutex);
-    m_messages.clear();
-}
 
 KeypadLink::KeypadLink()
 {
@@ -54,14 +29,14 @@ bool KeypadLink::WaitOnline(Clock::duration wait)
     Clock::time_point deadline = start + wait;
     bool graceGiven = false;
     for (;;) {
-        const std::optional<LinkMessage> message = m_queue.TakeUntil(deadline);
+        const std::optional<PostedMessage> message = m_queue.TakeUntil(deadline);
         if (!message) {
             // The worker may not have had its first pass yet when the wait
             // is short; a keypad that is there deserves that pass.
             if (graceGiven || !m_link.IsZirelExisted())
                 return false;
             graceGiven = true;
-            deadline = std::max(deadline, start + FirstAttemptGrace);
+            deadline = std::max(deadline, start + kFirstAttemptGrace);
             continue;
         }
         // WM_LINK_ONLINE follows every attempt to open, failed ones too.
@@ -100,7 +75,7 @@ TransferEnd KeypadLink::AwaitResult(WPARAM done, Clock::duration limit, const Pr
         progress(0);
     const Clock::time_point deadline = Clock::now() + limit;
     bool wentAway = false;
-    while (const std::optional<LinkMessage> message = m_queue.TakeUntil(deadline)) {
+    while (const std::optional<PostedMessage> message = m_queue.TakeUntil(deadline)) {
         switch (message->message) {
         case WM_LINK_PROGRESS:
             if (progress)

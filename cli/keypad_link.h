@@ -3,42 +3,16 @@
 // and one transfer at a time with its progress, its result and a time limit.
 #pragma once
 
-#include "device_reports.h"
-#include "velno/zirel_interface.h"
+#include "model/device_reports.h"
+#include <velno/message_queue.h>
+#include <velno/zirel_interface.h>
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
 #include <optional>
 
 namespace velno::cli {
-
-struct LinkMessage {
-    UINT message = 0;
-    WPARAM wParam = 0;
-    LPARAM lParam = 0;
-};
-
-// The window velnoctl hands the link: the worker posts, the command's thread
-// takes the messages in the order they were posted.
-class MessageQueue final : public MessageWindow {
-public:
-    void post(UINT message, WPARAM wParam, LPARAM lParam) override;
-
-    // The next message, or nothing when none came before `deadline`.
-    [[nodiscard]] std::optional<LinkMessage> TakeUntil(std::chrono::steady_clock::time_point deadline);
-
-    // Drops what is queued.
-    void Clear();
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_posted;
-    std::deque<LinkMessage> m_messages;
-};
 
 // How a transfer ended.
 enum class TransferEnd {
@@ -82,7 +56,7 @@ private:
     // The link posts to the queue and fills or sends the buffer until Close
     // returns, so both are declared before it and outlive it.
     MessageQueue m_queue;
-    std::array<unsigned char, IMAGE_SIZE> m_buffer{};
+    std::array<unsigned char, kImageSize> m_buffer{};
     CZirelInterface m_link;
     bool m_open = false;
 };

@@ -1,7 +1,7 @@
 // Turning a moment into the local date and time written on a file's date line.
 #pragma once
 
-#include "config_text.h"
+#include "model/config_text.h"
 
 #include <ctime>
 #include <optional>

@@ -1,8 +1,8 @@
 // velnoctl: wires the process's arguments, streams and environment to the
 // commands.
-#include "binary_stdio.h"
-#include "terminal.h"
-#include "velnoctl.h"
+#include "cli/binary_stdio.h"
+#include "cli/terminal.h"
+#include "cli/velnoctl.h"
 
 #include <iostream>
 #include <string_view>

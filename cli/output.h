@@ -1,7 +1,7 @@
 // Writing what a command produces.
 #pragma once
 
-#include "failure.h"
+#include "cli/failure.h"
 
 #include <optional>
 #include <ostream>

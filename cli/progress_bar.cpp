@@ -1,4 +1,4 @@
-#include "progress_bar.h"
+#include "cli/progress_bar.h"
 
 #include <algorithm>
 #include <utility>
@@ -6,15 +6,15 @@
 namespace velno::cli {
 namespace {
 
-constexpr int BarWidth = 20;
+constexpr int kBarWidth = 20;
 
 std::string ProgressLine(const std::string& label, int percent)
 {
     percent = std::clamp(percent, 0, 100);
-    const int filled = percent * BarWidth / 100;
+    const int filled = percent * kBarWidth / 100;
     std::string number = std::to_string(percent);
     number.insert(0, 3 - number.size(), ' ');
-    return label + " [" + std::string(filled, '#') + std::string(BarWidth - filled, ' ') + "] " + number + "%";
+    return label + " [" + std::string(filled, '#') + std::string(kBarWidth - filled, ' ') + "] " + number + "%";
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-#include "save_time.h"
+#include "cli/save_time.h"
 
-#include "local_time.h"
+#include "cli/local_time.h"
 
 #include <algorithm>
 #include <charconv>
@@ -13,8 +13,8 @@ namespace {
 
 Failure InvalidEpoch(std::string_view value, std::string_view why)
 {
-    return Failure{ExitUsage,
-                   std::string(SourceDateEpochVariable) + ": invalid value '" + std::string(value) + "' ("
+    return Failure{kExitUsage,
+                   std::string(kSourceDateEpochVariable) + ": invalid value '" + std::string(value) + "' ("
                        + std::string(why) + ")"};
 }
 
@@ -22,12 +22,12 @@ Failure InvalidEpoch(std::string_view value, std::string_view why)
 
 Result<LocalTime> SaveTime(const Environment& environment)
 {
-    const std::optional<std::string_view> epoch = environment.Get(SourceDateEpochVariable);
+    const std::optional<std::string_view> epoch = environment.Get(kSourceDateEpochVariable);
     if (!epoch) {
         const std::time_t now = std::time(nullptr);
         const std::optional<LocalTime> local = now == std::time_t(-1) ? std::nullopt : ToLocalTime(now);
         if (!local)
-            return Failure{ExitFailed, "cannot read the current local time"};
+            return Failure{kExitFailed, "cannot read the current local time"};
         return *local;
     }
 

@@ -1,9 +1,9 @@
 // The time a written configuration file is dated with.
 #pragma once
 
-#include "config_text.h"
-#include "environment.h"
-#include "failure.h"
+#include "cli/environment.h"
+#include "cli/failure.h"
+#include "model/config_text.h"
 
 namespace velno::cli {
 

@@ -1,6 +1,6 @@
-#include "show.h"
+#include "cli/show.h"
 
-#include "describe.h"
+#include "cli/describe.h"
 
 namespace velno::cli {
 namespace {

@@ -1,8 +1,8 @@
 // A configuration as readable text, for velnoctl show.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
 
 #include <string>
 

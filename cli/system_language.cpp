@@ -1,11 +1,11 @@
-#include "system_language.h"
+#include "cli/system_language.h"
 
 namespace velno::cli {
 
 Language SystemLanguage(const Environment& environment)
 {
     std::string_view language;
-    for (const std::string_view name : UiLanguageVariables) {
+    for (const std::string_view name : kUiLanguageVariables) {
         const std::optional<std::string_view> value = environment.Get(name);
         if (value && !value->empty()) {
             language = *value;

@@ -1,8 +1,8 @@
 // The language the key names are shown in.
 #pragma once
 
-#include "environment.h"
-#include "string_table.h"
+#include "cli/environment.h"
+#include "strings/string_table.h"
 
 namespace velno::cli {
 

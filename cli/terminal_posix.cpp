@@ -1,5 +1,5 @@
 // Linux and macOS.
-#include "terminal.h"
+#include "cli/terminal.h"
 
 #include <unistd.h>
 

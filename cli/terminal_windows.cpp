@@ -1,5 +1,5 @@
 // Windows.
-#include "terminal.h"
+#include "cli/terminal.h"
 
 #include <cstdio>
 #include <io.h>

@@ -2,7 +2,7 @@
 // and keypad commands, runnable in-process.
 #pragma once
 
-#include "environment.h"
+#include "cli/environment.h"
 
 #include <istream>
 #include <ostream>

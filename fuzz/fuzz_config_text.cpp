@@ -2,9 +2,9 @@
 // opens a file, then saved and read again, which must give back what the
 // first reading gave. The reader's one-pass cutting is also compared with
 // the plain cutting that searches the whole remaining text on every pass.
-#include "config_text.h"
-#include "file_bytes.h"
-#include "record_invariants.h"
+#include "fuzz/record_invariants.h"
+#include "model/config_text.h"
+#include "model/file_bytes.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,8 +1,8 @@
 // Any bytes as a configuration image received from the keypad (cut or
 // zero-filled to 4288 bytes, as the link's buffer is), then packed and
 // received again, which must give back what the first reading gave.
-#include "device_reports.h"
-#include "record_invariants.h"
+#include "fuzz/record_invariants.h"
+#include "model/device_reports.h"
 
 #include <algorithm>
 #include <array>
@@ -13,8 +13,8 @@ using namespace velno;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    std::array<std::uint8_t, IMAGE_SIZE> received{};
-    std::copy_n(data, std::min(size, IMAGE_SIZE), received.begin());
+    std::array<std::uint8_t, kImageSize> received{};
+    std::copy_n(data, std::min(size, kImageSize), received.begin());
     fuzz::KeyLoadedOrder order;
 
     KeyboardConfig config;
@@ -30,8 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::CheckRecord(littered, fuzz::Source::Image);
     fuzz::CheckSameSettings(config, littered, fuzz::Agreement::Exact);
 
-    std::array<std::uint8_t, IMAGE_SIZE> written{};
-    std::array<std::uint8_t, IMAGE_SIZE> echoed{};
+    std::array<std::uint8_t, kImageSize> written{};
+    std::array<std::uint8_t, kImageSize> echoed{};
     PackDeviceReports(config, written);
     ReadImageFromWriteImage(written, echoed);
     KeyboardConfig reread;

@@ -2,10 +2,10 @@
 // zero-filled below, taken both as received from the keypad and, as with
 // --from write, in the layout pack writes. The file it makes must read back
 // as the settings the image gave.
-#include "config_text.h"
-#include "device_reports.h"
-#include "file_bytes.h"
-#include "record_invariants.h"
+#include "fuzz/record_invariants.h"
+#include "model/config_text.h"
+#include "model/device_reports.h"
+#include "model/file_bytes.h"
 
 #include <algorithm>
 #include <array>
@@ -33,14 +33,14 @@ void UnpackAndReread(ImageView received)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    if (size > IMAGE_SIZE)
+    if (size > kImageSize)
         return -1;  // velnoctl refuses it; keep it out of the corpus
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     std::copy_n(data, size, image.begin());
 
     UnpackAndReread(image);
 
-    std::array<std::uint8_t, IMAGE_SIZE> received{};
+    std::array<std::uint8_t, kImageSize> received{};
     ReadImageFromWriteImage(image, received);
     UnpackAndReread(received);
     return 0;

@@ -3,9 +3,9 @@
 // the input that caused it.
 #pragma once
 
-#include "config_text.h"
-#include "file_bytes.h"
-#include "keyboard_config.h"
+#include "model/config_text.h"
+#include "model/file_bytes.h"
+#include "model/keyboard_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -21,19 +21,19 @@ namespace velno::fuzz {
 
 // A cursor away from its start-up values, and hidden layer slots holding
 // codes, so that a reader which resets or overwrites them is caught.
-inline constexpr std::int32_t PreparedLayer = 2;
-inline constexpr std::int32_t PreparedKey = 17;
-inline constexpr KeyCode HiddenSlotCode = 7;
+inline constexpr std::int32_t kPreparedLayer = 2;
+inline constexpr std::int32_t kPreparedKey = 17;
+inline constexpr KeyCode kHiddenSlotCode = 7;
 
 inline void PrepareRecord(KeyboardConfig& config)
 {
     InitDefaults(config);
-    config.currentLayer = PreparedLayer;
-    config.currentKey = PreparedKey;
+    config.currentLayer = kPreparedLayer;
+    config.currentKey = kPreparedKey;
     for (KeyRecord& key : config.keys) {
         for (int slot = LayerCount; slot < LayerSlotCount; ++slot) {
             key.layers[slot].count = SequenceCapacity;
-            key.layers[slot].codes.fill(HiddenSlotCode);
+            key.layers[slot].codes.fill(kHiddenSlotCode);
         }
     }
 }
@@ -45,7 +45,7 @@ inline void PrepareLitteredRecord(KeyboardConfig& config)
     PrepareRecord(config);
     for (int k = 0; k < KeyCount; ++k) {
         KeyRecord& key = config.keys[k];
-        key.layerSwitch = 1 + k % MaxLayerSwitch;
+        key.layerSwitch = 1 + k % kMaxLayerSwitch;
         for (int layer = 0; layer < LayerCount; ++layer) {
             key.layers[layer].count = 1 + (k + layer) % SequenceCapacity;
             key.layers[layer].codes.fill(k);
@@ -106,11 +106,11 @@ inline void CheckFlag(std::int32_t value, Source source, const char* what, int i
 
 inline void CheckRecord(const KeyboardConfig& config, Source source)
 {
-    if (config.currentLayer != PreparedLayer || config.currentKey != PreparedKey)
+    if (config.currentLayer != kPreparedLayer || config.currentKey != kPreparedKey)
         Violation("cursor changed: layer, key", config.currentLayer, config.currentKey);
     for (int k = 0; k < KeyCount; ++k) {
         const KeyRecord& key = config.keys[k];
-        if (key.layerSwitch < 0 || key.layerSwitch > MaxLayerSwitch)
+        if (key.layerSwitch < 0 || key.layerSwitch > kMaxLayerSwitch)
             Violation("layerSwitch out of 0..6: key, value", k, key.layerSwitch);
         for (int layer = 0; layer < LayerCount; ++layer) {
             const CodeSequence& sequence = key.layers[layer];
@@ -121,8 +121,8 @@ inline void CheckRecord(const KeyboardConfig& config, Source source)
         }
         for (int slot = LayerCount; slot < LayerSlotCount; ++slot) {
             const CodeSequence& hidden = key.layers[slot];
-            if (hidden.count != SequenceCapacity || hidden.codes[0] != HiddenSlotCode
-                || hidden.codes[SequenceCapacity - 1] != HiddenSlotCode)
+            if (hidden.count != SequenceCapacity || hidden.codes[0] != kHiddenSlotCode
+                || hidden.codes[SequenceCapacity - 1] != kHiddenSlotCode)
                 Violation("hidden layer slot changed: key, slot", k, slot);
         }
     }

@@ -1,4 +1,4 @@
-#include "config_text.h"
+#include "model/config_text.h"
 
 #include <algorithm>
 #include <array>
@@ -9,24 +9,24 @@
 namespace velno {
 namespace {
 
-constexpr std::string_view Eol = "\r\n";
-constexpr std::string_view Stars = "***************************************************************";
-constexpr std::int32_t TerminatorId = 255;
-constexpr std::int32_t PropertyRecordId = 1;
-constexpr int CardRecordValues = 3 + 2 * MaxCardCodes;  // 23: the written form, with ten of each
+constexpr std::string_view kEol = "\r\n";
+constexpr std::string_view kStars = "***************************************************************";
+constexpr std::int32_t kTerminatorId = 255;
+constexpr std::int32_t kPropertyRecordId = 1;
+constexpr int kCardRecordValues = 3 + 2 * MaxCardCodes;  // 23: the written form, with ten of each
 
 // The end markers that the older layout puts in place of a section's
 // terminator record, in section order.
-constexpr std::string_view KeyEndMarker = "END OF KEY FILE";
-constexpr std::string_view CardEndMarker = "END OF CARD FILE";
-constexpr std::string_view PropertyEndMarker = "END OF KEY BORRD SET FILE";
+constexpr std::string_view kKeyEndMarker = "END OF KEY FILE";
+constexpr std::string_view kCardEndMarker = "END OF CARD FILE";
+constexpr std::string_view kPropertyEndMarker = "END OF KEY BORRD SET FILE";
 
 std::string_view MarkerForStage(int stage)
 {
     switch (stage) {
-    case 0: return KeyEndMarker;
-    case 1: return CardEndMarker;
-    default: return PropertyEndMarker;
+    case 0: return kKeyEndMarker;
+    case 1: return kCardEndMarker;
+    default: return kPropertyEndMarker;
     }
 }
 
@@ -37,7 +37,7 @@ public:
     void Line(std::string_view text)
     {
         m_text += text;
-        m_text += Eol;
+        m_text += kEol;
     }
     void Append(std::string_view text) { m_text += text; }
     void Number(std::int32_t value)
@@ -67,9 +67,9 @@ std::string SafeFileName(std::string_view name)
     std::string safe(name);
     std::replace_if(
         safe.begin(), safe.end(), [](char c) { return c == '<' || c == '>' || c == '\r' || c == '\n'; }, '_');
-    for (std::size_t at = safe.find(KeyEndMarker); at != std::string::npos; at = safe.find(KeyEndMarker, at)) {
+    for (std::size_t at = safe.find(kKeyEndMarker); at != std::string::npos; at = safe.find(kKeyEndMarker, at)) {
         std::replace(safe.begin() + static_cast<std::ptrdiff_t>(at),
-                     safe.begin() + static_cast<std::ptrdiff_t>(at + KeyEndMarker.size()), ' ', '_');
+                     safe.begin() + static_cast<std::ptrdiff_t>(at + kKeyEndMarker.size()), ' ', '_');
     }
     return safe;
 }
@@ -116,10 +116,10 @@ void WriteCardRecord(TextWriter& out, const CardTrack& track, int trackIndex)
 
 // ---- Reading -------------------------------------------------------------
 
-constexpr std::size_t MaxRecordValues = 64;
+constexpr std::size_t kMaxRecordValues = 64;
 
 struct RecordValues {
-    std::array<std::int32_t, MaxRecordValues> values{};
+    std::array<std::int32_t, kMaxRecordValues> values{};
     int count = 0;
 
     // Value i counts from 1; a value the record does not have reads as 0.
@@ -159,7 +159,7 @@ void ReadRecordValues(std::string_view record, RecordValues& out)
 {
     out.count = 0;
     std::size_t pos = 0;
-    while (pos < record.size() && out.count < int(MaxRecordValues)) {
+    while (pos < record.size() && out.count < int(kMaxRecordValues)) {
         const std::size_t blank = record.find(' ', pos);
         if (blank == std::string_view::npos || blank == pos)
             break;
@@ -186,7 +186,7 @@ public:
         ReadRecordValues(record, m_values);
         if (m_values.count == 0)
             return;
-        if (m_values[1] == TerminatorId) {
+        if (m_values[1] == kTerminatorId) {
             TakeTerminator();
             return;
         }
@@ -242,9 +242,9 @@ private:
         const std::int32_t trackIndex = v[1];
         if (trackIndex < 0 || trackIndex >= TrackCount || v.count < 4 || v[2] > 1 || v[3] > 1)
             return;
-        const int width = v.count == CardRecordValues ? MaxCardCodes : 2;
+        const int width = v.count == kCardRecordValues ? MaxCardCodes : 2;
         for (int i = 4; i < 4 + 2 * width; ++i) {
-            if (v[i] < 0 || v[i] > MAX_STORED_CODE)
+            if (v[i] < 0 || v[i] > kMaxStoredCode)
                 return;
         }
         CardTrack& track = m_stage.tracks[trackIndex];
@@ -265,7 +265,7 @@ private:
     void TakeProperty()
     {
         const RecordValues& v = m_values;
-        if (v.count != 4 || v[1] != PropertyRecordId || v[2] > 1 || v[3] > 1 || v[4] > 1)
+        if (v.count != 4 || v[1] != kPropertyRecordId || v[2] > 1 || v[3] > 1 || v[4] > 1)
             return;
         m_stage.keyProperty = KeyProperty{v[2], v[3], v[4]};
     }
@@ -330,7 +330,7 @@ void CutRecords(std::string_view text, SectionReader& reader)
 std::string BuildConfigText(const KeyboardConfig& config, std::string_view fileName, const LocalTime& time)
 {
     TextWriter out;
-    out.Line(Stars);
+    out.Line(kStars);
     out.Append("* @file\t\t\t\t");
     out.Line(SafeFileName(fileName));
     out.Line("* @author\t\t ");
@@ -338,36 +338,36 @@ std::string BuildConfigText(const KeyboardConfig& config, std::string_view fileN
     out.Line(DateLine(time));
     out.Line("* @brief\t\t\tThis file is created by the VelnoU Programer ");
     out.Line("* \t\t\t\t\t\tfor the user's config");
-    out.Line(Stars);
+    out.Line(kStars);
     out.Line("* @content\t\tKey Set");
     out.Line("* @format\t\t\t<ID Layer Value Value ... >");
-    out.Line(Stars);
+    out.Line(kStars);
     for (int k = 0; k < KeyCount; ++k) {
         for (int layer = 0; layer < LayerCount; ++layer)
             WriteKeyRecord(out, config.keys[k], k + 1, layer + 1);
     }
     out.Line("<255 >");
-    out.Line(Stars);
+    out.Line(kStars);
     out.Line("* @content\t\tCard Set");
     out.Line("* @format\t\t\t<Track Enable Enter Prefix  Sulfix >");
-    out.Line(Stars);
+    out.Line(kStars);
     for (int t = 0; t < TrackCount; ++t)
         WriteCardRecord(out, config.tracks[t], t);
     out.Line("<255 >");
-    out.Line(Stars);
+    out.Line(kStars);
     out.Line("* @content\t\tVoice Set");
     out.Line("* @format\t\t\t<ID Repeat Sound Mode >");
-    out.Line(Stars);
+    out.Line(kStars);
     out.Append("<");
-    out.Number(PropertyRecordId);
+    out.Number(kPropertyRecordId);
     out.Field(config.keyProperty.repeat);
     out.Field(config.keyProperty.sound);
     out.Field(config.keyProperty.mode);
     out.EndRecord();
     out.Line("<255 >");
-    out.Line(Stars);
+    out.Line(kStars);
     out.Line("* @content\t\tEnd");
-    out.Line(Stars);
+    out.Line(kStars);
     return out.Take();
 }
 

@@ -5,7 +5,7 @@
 // name on the second line.
 #pragma once
 
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <string>
 #include <string_view>

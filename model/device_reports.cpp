@@ -1,4 +1,4 @@
-#include "device_reports.h"
+#include "model/device_reports.h"
 
 #include <algorithm>
 
@@ -7,62 +7,62 @@ namespace {
 
 // Blocks going to the keypad: the kind is byte 0.
 namespace write_layout {
-inline constexpr std::size_t Kind = 0;
+inline constexpr std::size_t kKind = 0;
 namespace key {
-inline constexpr std::size_t Layer = 1;
-inline constexpr std::size_t Key = 2;
-inline constexpr std::size_t Count = 3;
-inline constexpr std::size_t Codes = 4;
+inline constexpr std::size_t kLayer = 1;
+inline constexpr std::size_t kKey = 2;
+inline constexpr std::size_t kCount = 3;
+inline constexpr std::size_t kCodes = 4;
 }  // namespace key
 namespace card {
-inline constexpr std::size_t Track = 1;
-inline constexpr std::size_t Mode = 2;
-inline constexpr std::size_t PrefixCount = 3;
-inline constexpr std::size_t PrefixCodes = 4;
-inline constexpr std::size_t SuffixCount = 14;
-inline constexpr std::size_t SuffixCodes = 15;
+inline constexpr std::size_t kTrack = 1;
+inline constexpr std::size_t kMode = 2;
+inline constexpr std::size_t kPrefixCount = 3;
+inline constexpr std::size_t kPrefixCodes = 4;
+inline constexpr std::size_t kSuffixCount = 14;
+inline constexpr std::size_t kSuffixCodes = 15;
 }  // namespace card
 namespace property {
-inline constexpr std::size_t Id = 1;
-inline constexpr std::size_t Repeat = 2;
-inline constexpr std::size_t Sound = 3;
-inline constexpr std::size_t Mode = 4;
+inline constexpr std::size_t kId = 1;
+inline constexpr std::size_t kRepeat = 2;
+inline constexpr std::size_t kSound = 3;
+inline constexpr std::size_t kMode = 4;
 }  // namespace property
 }  // namespace write_layout
 
 // Blocks coming from the keypad: byte 0 carries nothing we read, the kind is
 // byte 1.
 namespace read_layout {
-inline constexpr std::size_t Kind = 1;
+inline constexpr std::size_t kKind = 1;
 namespace key {
-inline constexpr std::size_t Layer = 2;
-inline constexpr std::size_t Key = 3;
-inline constexpr std::size_t Count = 4;
-inline constexpr std::size_t Codes = 5;
+inline constexpr std::size_t kLayer = 2;
+inline constexpr std::size_t kKey = 3;
+inline constexpr std::size_t kCount = 4;
+inline constexpr std::size_t kCodes = 5;
 }  // namespace key
 namespace card {
-inline constexpr std::size_t Track = 2;
-inline constexpr std::size_t Mode = 3;
-inline constexpr std::size_t PrefixCount = 4;
-inline constexpr std::size_t PrefixCodes = 5;
-inline constexpr std::size_t SuffixCount = 15;
-inline constexpr std::size_t SuffixCodes = 16;
+inline constexpr std::size_t kTrack = 2;
+inline constexpr std::size_t kMode = 3;
+inline constexpr std::size_t kPrefixCount = 4;
+inline constexpr std::size_t kPrefixCodes = 5;
+inline constexpr std::size_t kSuffixCount = 15;
+inline constexpr std::size_t kSuffixCodes = 16;
 }  // namespace card
 namespace property {
-inline constexpr std::size_t Id = 2;
-inline constexpr std::size_t Repeat = 3;
-inline constexpr std::size_t Sound = 4;
-inline constexpr std::size_t Mode = 5;
+inline constexpr std::size_t kId = 2;
+inline constexpr std::size_t kRepeat = 3;
+inline constexpr std::size_t kSound = 4;
+inline constexpr std::size_t kMode = 5;
 }  // namespace property
 }  // namespace read_layout
 
 // The property block opens with the 16-bit little-endian value 500: 0xF4 0x01.
-inline constexpr std::uint8_t PROPERTY_ID = 0x01;
+inline constexpr std::uint8_t kPropertyId = 0x01;
 
 // Card-track mode byte.
-inline constexpr std::uint8_t TRACK_OFF = 0;
-inline constexpr std::uint8_t TRACK_ON = 1;
-inline constexpr std::uint8_t TRACK_ON_WITH_ENTER = 2;
+inline constexpr std::uint8_t kTrackOff = 0;
+inline constexpr std::uint8_t kTrackOn = 1;
+inline constexpr std::uint8_t kTrackOnWithEnter = 2;
 
 using Block = std::span<std::uint8_t, REPORT_SIZE>;
 using ConstBlock = std::span<const std::uint8_t, REPORT_SIZE>;
@@ -88,18 +88,18 @@ bool AllCodeBytes(ConstBlock block, std::size_t first, std::size_t count)
 void PackKeyBlock(Block block, const KeyRecord& key, int layerNumber, int keyNumber)
 {
     using namespace write_layout;
-    block[Kind] = REPORT_KEY;
-    block[key::Layer] = LowByte(layerNumber);
-    block[key::Key] = LowByte(keyNumber);
+    block[kKind] = REPORT_KEY;
+    block[key::kLayer] = LowByte(layerNumber);
+    block[key::kKey] = LowByte(keyNumber);
     if (key.layerSwitch != 0) {
-        block[key::Count] = 1;
-        block[key::Codes] = LowByte(StoredValueOfLayerMark(key.layerSwitch));
+        block[key::kCount] = 1;
+        block[key::kCodes] = LowByte(StoredValueOfLayerMark(key.layerSwitch));
         return;
     }
     const auto codes = key.layers[layerNumber - 1].Codes();
-    block[key::Count] = LowByte(static_cast<std::int32_t>(codes.size()));
+    block[key::kCount] = LowByte(static_cast<std::int32_t>(codes.size()));
     for (std::size_t i = 0; i < codes.size(); ++i)
-        block[key::Codes + i] = LowByte(StoredValue(codes[i]));
+        block[key::kCodes + i] = LowByte(StoredValue(codes[i]));
 }
 
 std::size_t PackCardCodes(Block block, std::size_t countAt, std::size_t codesAt, const CodeSequence& sequence)
@@ -114,21 +114,21 @@ std::size_t PackCardCodes(Block block, std::size_t countAt, std::size_t codesAt,
 void PackCardBlock(Block block, const CardTrack& track, int trackNumber)
 {
     using namespace write_layout;
-    block[Kind] = REPORT_CARD_TRACK;
-    block[card::Track] = LowByte(trackNumber);
-    block[card::Mode] = track.enabled == 0 ? TRACK_OFF : track.enterAtEnd != 0 ? TRACK_ON_WITH_ENTER : TRACK_ON;
-    PackCardCodes(block, card::PrefixCount, card::PrefixCodes, track.prefix);
-    PackCardCodes(block, card::SuffixCount, card::SuffixCodes, track.suffix);
+    block[kKind] = REPORT_CARD_TRACK;
+    block[card::kTrack] = LowByte(trackNumber);
+    block[card::kMode] = track.enabled == 0 ? kTrackOff : track.enterAtEnd != 0 ? kTrackOnWithEnter : kTrackOn;
+    PackCardCodes(block, card::kPrefixCount, card::kPrefixCodes, track.prefix);
+    PackCardCodes(block, card::kSuffixCount, card::kSuffixCodes, track.suffix);
 }
 
 void PackPropertyBlock(Block block, const KeyProperty& property)
 {
     using namespace write_layout;
-    block[Kind] = REPORT_PROPERTY;
-    block[property::Id] = PROPERTY_ID;
-    block[property::Repeat] = LowByte(property.repeat);
-    block[property::Sound] = LowByte(property.sound);
-    block[property::Mode] = LowByte(property.mode);
+    block[kKind] = REPORT_PROPERTY;
+    block[property::kId] = kPropertyId;
+    block[property::kRepeat] = LowByte(property.repeat);
+    block[property::kSound] = LowByte(property.sound);
+    block[property::kMode] = LowByte(property.mode);
 }
 
 // A key block is used when its layer, key and count are plausible; a switch
@@ -137,22 +137,22 @@ void PackPropertyBlock(Block block, const KeyProperty& property)
 void ParseKeyBlock(ConstBlock block, KeyboardConfig& stage)
 {
     using namespace read_layout;
-    const int layerNumber = block[key::Layer];
-    const int keyNumber = block[key::Key];
-    const int count = block[key::Count];
+    const int layerNumber = block[key::kLayer];
+    const int keyNumber = block[key::kKey];
+    const int count = block[key::kCount];
     if (layerNumber < 1 || layerNumber > LayerSlotCount || keyNumber < 1 || keyNumber > KeyCount || count < 1)
         return;
     KeyRecord& target = stage.keys[keyNumber - 1];
-    if (IsStoredLayerSwitch(block[key::Codes])) {
-        target.layerSwitch = LayerMarkFromStoredValue(block[key::Codes]);
+    if (IsStoredLayerSwitch(block[key::kCodes])) {
+        target.layerSwitch = LayerMarkFromStoredValue(block[key::kCodes]);
         return;
     }
-    if (count > SequenceCapacity || !AllCodeBytes(block, key::Codes, static_cast<std::size_t>(count)))
+    if (count > SequenceCapacity || !AllCodeBytes(block, key::kCodes, static_cast<std::size_t>(count)))
         return;
     CodeSequence& sequence = target.layers[layerNumber - 1];
     sequence.count = count;
     for (int i = 0; i < count; ++i)
-        sequence.codes[i] = CodeFromStoredValue(block[key::Codes + i]);
+        sequence.codes[i] = CodeFromStoredValue(block[key::kCodes + i]);
 }
 
 void ReadCardCodes(ConstBlock block, std::size_t countAt, std::size_t codesAt, CodeSequence& sequence)
@@ -165,29 +165,30 @@ void ReadCardCodes(ConstBlock block, std::size_t countAt, std::size_t codesAt, C
 void ParseCardBlock(ConstBlock block, KeyboardConfig& stage)
 {
     using namespace read_layout;
-    const int trackNumber = block[card::Track];
-    const int mode = block[card::Mode];
-    const std::size_t prefixCount = block[card::PrefixCount];
-    const std::size_t suffixCount = block[card::SuffixCount];
-    if (trackNumber < 1 || trackNumber > TrackCount || mode > TRACK_ON_WITH_ENTER)
+    const int trackNumber = block[card::kTrack];
+    const int mode = block[card::kMode];
+    const std::size_t prefixCount = block[card::kPrefixCount];
+    const std::size_t suffixCount = block[card::kSuffixCount];
+    if (trackNumber < 1 || trackNumber > TrackCount || mode > kTrackOnWithEnter)
         return;
-    if (prefixCount > MaxCardCodes || suffixCount > MaxCardCodes || !AllCodeBytes(block, card::PrefixCodes, prefixCount)
-        || !AllCodeBytes(block, card::SuffixCodes, suffixCount))
+    if (prefixCount > MaxCardCodes || suffixCount > MaxCardCodes
+        || !AllCodeBytes(block, card::kPrefixCodes, prefixCount)
+        || !AllCodeBytes(block, card::kSuffixCodes, suffixCount))
         return;
     CardTrack& track = stage.tracks[trackNumber - 1];
-    track.enabled = mode != TRACK_OFF ? 1 : 0;
-    track.enterAtEnd = mode == TRACK_ON_WITH_ENTER ? 1 : 0;
-    ReadCardCodes(block, card::PrefixCount, card::PrefixCodes, track.prefix);
-    ReadCardCodes(block, card::SuffixCount, card::SuffixCodes, track.suffix);
+    track.enabled = mode != kTrackOff ? 1 : 0;
+    track.enterAtEnd = mode == kTrackOnWithEnter ? 1 : 0;
+    ReadCardCodes(block, card::kPrefixCount, card::kPrefixCodes, track.prefix);
+    ReadCardCodes(block, card::kSuffixCount, card::kSuffixCodes, track.suffix);
 }
 
 void ParsePropertyBlock(ConstBlock block, KeyboardConfig& stage)
 {
     using namespace read_layout;
-    if (block[property::Id] != PROPERTY_ID || block[property::Repeat] > 1 || block[property::Sound] > 1
-        || block[property::Mode] > 1)
+    if (block[property::kId] != kPropertyId || block[property::kRepeat] > 1 || block[property::kSound] > 1
+        || block[property::kMode] > 1)
         return;
-    stage.keyProperty = KeyProperty{block[property::Repeat], block[property::Sound], block[property::Mode]};
+    stage.keyProperty = KeyProperty{block[property::kRepeat], block[property::kSound], block[property::kMode]};
 }
 
 }  // namespace
@@ -201,8 +202,8 @@ void PackDeviceReports(const KeyboardConfig& config, MutableImageView image)
                          k + 1);
     }
     for (int t = 0; t < TrackCount; ++t)
-        PackCardBlock(BlockAt(image, FIRST_CARD_BLOCK + static_cast<std::size_t>(t)), config.tracks[t], t + 1);
-    PackPropertyBlock(BlockAt(image, PROPERTY_BLOCK), config.keyProperty);
+        PackCardBlock(BlockAt(image, kFirstCardBlock + static_cast<std::size_t>(t)), config.tracks[t], t + 1);
+    PackPropertyBlock(BlockAt(image, kPropertyBlock), config.keyProperty);
 }
 
 void ParseDeviceReports(KeyboardConfig& config, ImageView image, const KeyLoadedCallback& onKeyLoaded)
@@ -212,7 +213,7 @@ void ParseDeviceReports(KeyboardConfig& config, ImageView image, const KeyLoaded
 
     for (std::size_t index = 0; index < REPORT_COUNT; ++index) {
         const ConstBlock block = BlockAt(image, index);
-        switch (block[read_layout::Kind]) {
+        switch (block[read_layout::kKind]) {
         case REPORT_KEY: ParseKeyBlock(block, stage); break;
         case REPORT_CARD_TRACK: ParseCardBlock(block, stage); break;
         case REPORT_PROPERTY: ParsePropertyBlock(block, stage); break;

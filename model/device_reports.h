@@ -6,7 +6,7 @@
 // layouts are spelled out in device_reports.cpp.
 #pragma once
 
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,9 +14,16 @@
 
 namespace velno {
 
+// Block order of the write image: every key on layer 1, then on layers 2
+// and 3, the card tracks, the key properties.
+inline constexpr std::size_t kKeyBlockCount = static_cast<std::size_t>(LayerCount) * KeyCount;  // 0..62
+inline constexpr std::size_t kFirstCardBlock = kKeyBlockCount;  // 63..65
+inline constexpr std::size_t kPropertyBlock = kFirstCardBlock + TrackCount;  // 66
+
 inline constexpr std::size_t REPORT_SIZE = 64;
-inline constexpr std::size_t REPORT_COUNT = 67;
-inline constexpr std::size_t IMAGE_SIZE = REPORT_SIZE * REPORT_COUNT;  // 4288
+inline constexpr std::size_t REPORT_COUNT = kPropertyBlock + 1;
+static_assert(REPORT_COUNT == 67, "the keypad takes and sends exactly 67 blocks");
+inline constexpr std::size_t kImageSize = REPORT_SIZE * REPORT_COUNT;  // 4288
 
 // Kind bytes of the blocks in an image.
 inline constexpr std::uint8_t REPORT_KEY = 0xF0;
@@ -25,13 +32,8 @@ inline constexpr std::uint8_t REPORT_CARD_TRACK = 0xF9;
 // Closes a transfer; handled by the link, never part of an image.
 inline constexpr std::uint8_t REPORT_END = 0xF6;
 
-// Block order of the write image.
-inline constexpr std::size_t KEY_BLOCK_COUNT = static_cast<std::size_t>(LayerCount) * KeyCount;  // 0..62
-inline constexpr std::size_t FIRST_CARD_BLOCK = KEY_BLOCK_COUNT;  // 63..65
-inline constexpr std::size_t PROPERTY_BLOCK = FIRST_CARD_BLOCK + TrackCount;  // 66
-
-using ImageView = std::span<const std::uint8_t, IMAGE_SIZE>;
-using MutableImageView = std::span<std::uint8_t, IMAGE_SIZE>;
+using ImageView = std::span<const std::uint8_t, kImageSize>;
+using MutableImageView = std::span<std::uint8_t, kImageSize>;
 
 // Writes all 67 blocks of the write image. Changes nothing in `config`.
 void PackDeviceReports(const KeyboardConfig& config, MutableImageView image);

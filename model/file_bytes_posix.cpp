@@ -1,5 +1,5 @@
 // Linux and macOS: the narrow encoding is UTF-8, the text's own encoding.
-#include "file_bytes.h"
+#include "model/file_bytes.h"
 
 namespace velno {
 

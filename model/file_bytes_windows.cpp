@@ -1,5 +1,5 @@
 // Windows: the narrow encoding is the ANSI code page.
-#include "file_bytes.h"
+#include "model/file_bytes.h"
 
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>

@@ -22,10 +22,10 @@ inline constexpr KeyCode KEY_DELAY = 113;
 
 // Stored values: 1 ("Esc") .. 114 ("Delay0.5s"); 108..113 mean "L1".."L6",
 // which is how a layer-switch key travels.
-inline constexpr std::int32_t MIN_STORED_CODE = 1;
-inline constexpr std::int32_t MAX_STORED_CODE = KEY_CODE_COUNT;
-inline constexpr std::int32_t MIN_STORED_SWITCH = KEY_L1 + 1;  // 108, switch to layer 1
-inline constexpr std::int32_t MAX_STORED_SWITCH = KEY_L1 + 6;  // 113, switch to layer 6
+inline constexpr std::int32_t kMinStoredCode = 1;
+inline constexpr std::int32_t kMaxStoredCode = KEY_CODE_COUNT;
+inline constexpr std::int32_t kMinStoredSwitch = KEY_L1 + 1;  // 108, switch to layer 1
+inline constexpr std::int32_t kMaxStoredSwitch = KEY_L1 + 6;  // 113, switch to layer 6
 
 [[nodiscard]] constexpr bool IsKeyCode(std::int32_t code) { return code >= 0 && code < KEY_CODE_COUNT; }
 
@@ -37,7 +37,7 @@ inline constexpr std::int32_t MAX_STORED_SWITCH = KEY_L1 + 6;  // 113, switch to
 
 [[nodiscard]] constexpr bool IsStoredCode(std::int32_t value)
 {
-    return value >= MIN_STORED_CODE && value <= MAX_STORED_CODE;
+    return value >= kMinStoredCode && value <= kMaxStoredCode;
 }
 [[nodiscard]] constexpr std::int32_t StoredValue(KeyCode code) { return code + 1; }
 [[nodiscard]] constexpr KeyCode CodeFromStoredValue(std::int32_t value) { return value - 1; }
@@ -46,7 +46,7 @@ inline constexpr std::int32_t MAX_STORED_SWITCH = KEY_L1 + 6;  // 113, switch to
 [[nodiscard]] constexpr std::int32_t StoredValueOfLayerMark(std::int32_t mark) { return KEY_L1 + mark; }
 [[nodiscard]] constexpr bool IsStoredLayerSwitch(std::int32_t value)
 {
-    return value >= MIN_STORED_SWITCH && value <= MAX_STORED_SWITCH;
+    return value >= kMinStoredSwitch && value <= kMaxStoredSwitch;
 }
 [[nodiscard]] constexpr std::int32_t LayerMarkFromStoredValue(std::int32_t value) { return value - KEY_L1; }
 

@@ -1,12 +1,12 @@
-#include "key_name_table.h"
+#include "model/key_name_table.h"
 
 namespace velno {
 
 void KeyNameTable::Load(const StringSource& source)
 {
     for (KeyCode code = 0; code < KEY_CODE_COUNT; ++code) {
-        m_unshifted[code] = source(UNSHIFTED_NAME_BASE_ID + code).value_or(std::string());
-        m_shifted[code] = source(SHIFTED_NAME_BASE_ID + code).value_or(std::string());
+        m_unshifted[code] = source(kUnshiftedNameBaseId + code).value_or(std::string());
+        m_shifted[code] = source(kShiftedNameBaseId + code).value_or(std::string());
     }
 }
 

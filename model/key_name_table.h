@@ -5,7 +5,7 @@
 // the tables are read-only afterwards.
 #pragma once
 
-#include "key_codes.h"
+#include "model/key_codes.h"
 
 #include <array>
 #include <functional>
@@ -15,8 +15,8 @@
 
 namespace velno {
 
-inline constexpr int UNSHIFTED_NAME_BASE_ID = 1000;
-inline constexpr int SHIFTED_NAME_BASE_ID = 2000;
+inline constexpr int kUnshiftedNameBaseId = 1000;
+inline constexpr int kShiftedNameBaseId = 2000;
 
 class KeyNameTable {
 public:

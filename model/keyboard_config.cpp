@@ -1,4 +1,4 @@
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <algorithm>
 

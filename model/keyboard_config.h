@@ -7,7 +7,7 @@
 // user-interface thread touches it.
 #pragma once
 
-#include "key_codes.h"
+#include "model/key_codes.h"
 
 #include <algorithm>
 #include <array>
@@ -25,7 +25,7 @@ inline constexpr int SequenceCapacity = 54;
 inline constexpr int TrackCount = 3;  // track index 0..2, shown as track 1..3
 inline constexpr int MaxKeyCodes = 52;  // the key set board's limit per key layer
 inline constexpr int MaxCardCodes = 10;  // prefix or suffix codes carried by file and keypad
-inline constexpr int MaxLayerSwitch = 6;  // a switch mark is 1..6; the editor sets 1..3
+inline constexpr int kMaxLayerSwitch = 6;  // a switch mark is 1..6; the editor sets 1..3
 
 struct CodeSequence {
     std::int32_t count = 0;  // 0..SequenceCapacity; codes at and after count mean nothing

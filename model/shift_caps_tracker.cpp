@@ -1,4 +1,4 @@
-#include "shift_caps_tracker.h"
+#include "model/shift_caps_tracker.h"
 
 namespace velno {
 

@@ -7,7 +7,7 @@
 // Use one tracker per sequence, fed from its first code to its last.
 #pragma once
 
-#include "key_name_table.h"
+#include "model/key_name_table.h"
 
 #include <span>
 #include <string>

@@ -1,4 +1,4 @@
-#include "data_folder.h"
+#include "app/platform/data_folder.h"
 
 #include <QDir>
 #include <QStandardPaths>

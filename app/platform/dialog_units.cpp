@@ -1,4 +1,4 @@
-#include "dialog_units.h"
+#include "app/platform/dialog_units.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>

@@ -1,4 +1,4 @@
-#include "language.h"
+#include "app/platform/language.h"
 
 #include <array>
 #include <fstream>
@@ -6,18 +6,18 @@
 namespace velno::platform {
 namespace {
 
-constexpr std::uint32_t PrimaryLanguageMask = 0x3FF;
-constexpr std::uint32_t PrimaryChinese = 0x04;
-constexpr std::uint32_t PrimaryEnglish = 0x09;
-constexpr std::size_t IdentifierSize = 4;
+constexpr std::uint32_t kPrimaryLanguageMask = 0x3FF;
+constexpr std::uint32_t kPrimaryChinese = 0x04;
+constexpr std::uint32_t kPrimaryEnglish = 0x09;
+constexpr std::size_t kIdentifierSize = 4;
 
 }  // namespace
 
 std::optional<Language> LanguageFromIdentifier(std::uint32_t identifier)
 {
-    switch (identifier & PrimaryLanguageMask) {
-    case PrimaryChinese: return Language::SimplifiedChinese;
-    case PrimaryEnglish: return Language::English;
+    switch (identifier & kPrimaryLanguageMask) {
+    case kPrimaryChinese: return Language::SimplifiedChinese;
+    case kPrimaryEnglish: return Language::English;
     default: return std::nullopt;
     }
 }
@@ -27,7 +27,7 @@ std::optional<std::uint32_t> ReadLanguageFile(const std::filesystem::path& file)
     std::ifstream in(file, std::ios::binary);
     if (!in)
         return std::nullopt;
-    std::array<char, IdentifierSize> bytes{};
+    std::array<char, kIdentifierSize> bytes{};
     in.read(bytes.data(), bytes.size());
     if (in.bad())
         return std::nullopt;
@@ -40,7 +40,7 @@ std::optional<std::uint32_t> ReadLanguageFile(const std::filesystem::path& file)
 bool WriteLanguageFile(const std::filesystem::path& file, Language language)
 {
     const auto identifier = static_cast<std::uint32_t>(language);
-    std::array<char, IdentifierSize> bytes{};
+    std::array<char, kIdentifierSize> bytes{};
     for (std::size_t i = 0; i < bytes.size(); ++i)
         bytes[i] = static_cast<char>((identifier >> (8 * i)) & 0xFF);
     std::ofstream out(file, std::ios::binary | std::ios::trunc);

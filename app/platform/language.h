@@ -5,7 +5,7 @@
 // language identifier (1033 English, 2052 Simplified Chinese).
 #pragma once
 
-#include "string_table.h"  // Language
+#include "strings/string_table.h"  // Language
 
 #include <cstdint>
 #include <filesystem>

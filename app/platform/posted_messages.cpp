@@ -1,4 +1,4 @@
-#include "posted_messages.h"
+#include "app/platform/posted_messages.h"
 
 namespace velno::platform {
 

@@ -5,7 +5,7 @@
 // in posting order, also while a modal dialog or box runs its own loop.
 #pragma once
 
-#include "velno/window_handle.h"
+#include <velno/window_handle.h>
 
 #include <QCoreApplication>
 #include <QEvent>

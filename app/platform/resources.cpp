@@ -1,4 +1,4 @@
-#include "resources.h"
+#include "app/platform/resources.h"
 
 #include <QLocale>
 #include <QStringList>

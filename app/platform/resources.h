@@ -6,7 +6,7 @@
 // taken in the system's default language before Language.ini is applied.
 #pragma once
 
-#include "string_table.h"
+#include "strings/string_table.h"
 
 #include <QString>
 

@@ -1,4 +1,4 @@
-#include "shell.h"
+#include "app/platform/shell.h"
 
 #include <QApplication>
 #include <QDesktopServices>

@@ -1,6 +1,6 @@
-#include "backend_choice.h"
+#include "devicelink/src/backend_choice.h"
 
-#include "virtual_keypad.h"
+#include "devicelink/src/virtual_keypad.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -32,7 +32,7 @@ std::unique_ptr<hid::Backend> CreateBackend()
         if (TestingFactory())
             return TestingFactory()();
     }
-    const char* stateFile = std::getenv(VirtualKeypadVariable);
+    const char* stateFile = std::getenv(kVirtualKeypadVariable);
     if (stateFile != nullptr && *stateFile != '\0')
         return hid::CreateVirtualKeypadBackend({std::make_shared<hid::VirtualKeypad>(stateFile)});
     return hid::CreateHidapiBackend();

@@ -1,7 +1,7 @@
 // Which HID backend a new link uses.
 #pragma once
 
-#include "hid_backend.h"
+#include "devicelink/src/hid_backend.h"
 
 #include <chrono>
 #include <functional>
@@ -11,7 +11,7 @@ namespace velno::link {
 
 // The environment variable that puts a virtual keypad, kept in the named
 // state file, in place of USB.
-inline constexpr const char* VirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
+inline constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 // The backend for a new CZirelInterface: the one a test installed, else the
 // virtual keypad when VELNO_VIRTUAL_KEYPAD names a state file, else hidapi.

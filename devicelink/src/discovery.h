@@ -1,7 +1,7 @@
 // Finding the keypad among the present HID interfaces.
 #pragma once
 
-#include "hid_backend.h"
+#include "devicelink/src/hid_backend.h"
 
 #include <optional>
 #include <string_view>

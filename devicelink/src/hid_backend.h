@@ -3,7 +3,7 @@
 // virtual keypad for tests and demonstrations), all behind this interface.
 #pragma once
 
-#include "velno/zirel_interface.h"  // TRANSFER_SIZE
+#include <velno/zirel_interface.h>  // TRANSFER_SIZE
 
 #include <array>
 #include <chrono>
@@ -19,10 +19,10 @@ namespace velno::hid {
 using Frame = std::array<std::uint8_t, TRANSFER_SIZE>;
 
 // A keypad must take each output report within this time.
-inline constexpr std::chrono::milliseconds SEND_LIMIT{500};
+inline constexpr std::chrono::milliseconds kSendLimit{500};
 // A receive waits in slices of this length, so that the worker can be
 // stopped while the keypad is silent.
-inline constexpr std::chrono::milliseconds RECEIVE_SLICE{500};
+inline constexpr std::chrono::milliseconds kReceiveSlice{500};
 
 struct InterfaceInfo {
     std::string path;  // the identity test of the keypad runs on this

@@ -1,7 +1,6 @@
-#include "velno/hid_interfaces.h"
-
-#include "backend_choice.h"
-#include "discovery.h"
+#include "devicelink/src/backend_choice.h"
+#include "devicelink/src/discovery.h"
+#include <velno/hid_interfaces.h>
 
 namespace velno {
 

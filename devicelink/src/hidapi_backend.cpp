@@ -4,10 +4,10 @@
 // write in hidapi_backend_writer.h, the turns of reads and writes on a handle
 // in hidapi_backend_turns.h; this file holds the hidapi calls and the choices
 // that differ between platforms.
-#include "hid_backend.h"
-#include "hidapi_backend_listing.h"
-#include "hidapi_backend_turns.h"
-#include "hidapi_backend_writer.h"
+#include "devicelink/src/hid_backend.h"
+#include "devicelink/src/hidapi_backend_listing.h"
+#include "devicelink/src/hidapi_backend_turns.h"
+#include "devicelink/src/hidapi_backend_writer.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -28,18 +28,18 @@ namespace {
 // carries the markers the keypad's identity test reads. Elsewhere the link's
 // path is built around hidapi's.
 #if defined(_WIN32)
-constexpr bool HIDAPI_PATH_IS_DEVICE_PATH = true;
+constexpr bool kHidapiPathIsDevicePath = true;
 #else
-constexpr bool HIDAPI_PATH_IS_DEVICE_PATH = false;
+constexpr bool kHidapiPathIsDevicePath = false;
 #endif
 
 #if defined(__linux__)
-constexpr ListingWatch LISTING_WATCH = ListingWatch::HidrawNodes;
+constexpr ListingWatch kListingWatch = ListingWatch::HidrawNodes;
 #else
 // macOS and Windows give no cheap view of the present HID interfaces here, so
 // the listing is served from an enumeration up to 250 ms old: a keypad is seen
 // coming or going that much later.
-constexpr ListingWatch LISTING_WATCH = ListingWatch::Interval;
+constexpr ListingWatch kListingWatch = ListingWatch::Interval;
 #endif
 
 void StartHidapi()
@@ -56,7 +56,7 @@ void StartHidapi()
 
 std::string LinkPath(const hid_device_info& device)
 {
-    if constexpr (HIDAPI_PATH_IS_DEVICE_PATH)
+    if constexpr (kHidapiPathIsDevicePath)
         return device.path;
     return FormatLinkPath(device.vendor_id, device.product_id, device.interface_number, device.path);
 }
@@ -65,9 +65,9 @@ class HidapiSource final : public ListingSource {
 public:
     [[nodiscard]] std::optional<std::vector<HidrawNode>> Nodes() override
     {
-        if constexpr (LISTING_WATCH != ListingWatch::HidrawNodes)
+        if constexpr (kListingWatch != ListingWatch::HidrawNodes)
             return std::nullopt;
-        return ReadHidrawNodes(HIDRAW_CLASS_DIR);
+        return ReadHidrawNodes(kHidrawClassDir);
     }
 
     [[nodiscard]] std::vector<ListedInterface> Enumerate() override
@@ -150,7 +150,7 @@ private:
 class HidapiBackend final : public Backend {
 public:
     HidapiBackend()
-        : m_listing(m_source, LISTING_WATCH)
+        : m_listing(m_source, kListingWatch)
     {
         StartHidapi();
     }

@@ -1,4 +1,4 @@
-#include "hidapi_backend_listing.h"
+#include "devicelink/src/hidapi_backend_listing.h"
 
 #include <algorithm>
 #include <array>
@@ -115,7 +115,7 @@ std::optional<std::string> InterfaceListing::HidapiPath(const std::string& linkP
 bool InterfaceListing::EnumerationDue(ListingClock::time_point now)
 {
     if (m_watch == ListingWatch::Interval)
-        return !m_enumerated || now - m_enumeratedAt >= ENUMERATION_INTERVAL;
+        return !m_enumerated || now - m_enumeratedAt >= kEnumerationInterval;
 
     // The nodes are read before the enumeration, never after: a node that
     // appears while hidapi enumerates is then missing from the snapshot too,
@@ -155,7 +155,7 @@ bool InterfaceListing::Settling(const ListedInterface& interface, ListingClock::
     const auto arrival = m_arrivals.find(NodeName(interface.hidapiPath));
     if (arrival == m_arrivals.end())
         return false;
-    if (now - arrival->second >= SETTLE_TIME || m_source.MayOpen(interface.hidapiPath)) {
+    if (now - arrival->second >= kSettleTime || m_source.MayOpen(interface.hidapiPath)) {
         m_arrivals.erase(arrival);
         return false;
     }

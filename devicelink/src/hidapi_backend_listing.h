@@ -5,13 +5,13 @@
 // full hidapi enumeration costs far more than that pass should. On Linux the
 // listing is enumerated again only when the hidraw class directory changes,
 // which costs one directory read; elsewhere it is served from an enumeration
-// at most ENUMERATION_INTERVAL old.
+// at most kEnumerationInterval old.
 //
 // Nothing here calls hidapi: the enumeration comes from a ListingSource, so
 // the decisions can be tested without a keypad.
 #pragma once
 
-#include "hid_backend.h"
+#include "devicelink/src/hid_backend.h"
 
 #include <chrono>
 #include <cstdint>
@@ -26,17 +26,17 @@ namespace velno::hid {
 using ListingClock = std::chrono::steady_clock;
 
 // Where Linux keeps one entry per hidraw node.
-inline constexpr const char* HIDRAW_CLASS_DIR = "/sys/class/hidraw";
+inline constexpr const char* kHidrawClassDir = "/sys/class/hidraw";
 // How long a listing without a node directory to watch is served before the
 // interfaces are enumerated again.
-inline constexpr std::chrono::milliseconds ENUMERATION_INTERVAL{250};
+inline constexpr std::chrono::milliseconds kEnumerationInterval{250};
 // A node that appears while the listing watches is left out of it until this
 // user may open it, for at most this long. The kernel creates the node for
 // root alone and udev gives the logged-in user access a moment later; a
 // keypad opened in between would fail to open and count as open until it is
 // unplugged. After this time it is listed anyway, and the open says why it
 // fails.
-inline constexpr std::chrono::milliseconds SETTLE_TIME{1000};
+inline constexpr std::chrono::milliseconds kSettleTime{1000};
 
 // One entry of the hidraw class directory. The link target names the HID
 // device behind the node, so a keypad plugged in again under the same node
@@ -85,7 +85,7 @@ public:
 
 enum class ListingWatch {
     HidrawNodes,  // enumerate again when the hidraw nodes differ from the last enumeration's
-    Interval,  // enumerate again once the last enumeration is ENUMERATION_INTERVAL old
+    Interval,  // enumerate again once the last enumeration is kEnumerationInterval old
 };
 
 // Not thread-safe: the backend holds its lock around every call.

@@ -1,4 +1,4 @@
-#include "hidapi_backend_turns.h"
+#include "devicelink/src/hidapi_backend_turns.h"
 
 #include <algorithm>
 
@@ -13,7 +13,7 @@ int HandleTurns::Read(std::chrono::milliseconds slice, const ReadFunction& read)
         if (!m_changed.wait_until(lock, deadline, [&] { return !m_writing && m_writersWaiting == 0; }))
             return 0;
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
-        const auto turn = std::clamp(left, std::chrono::milliseconds::zero(), READ_TURN);
+        const auto turn = std::clamp(left, std::chrono::milliseconds::zero(), kReadTurn);
         m_reading = true;
         lock.unlock();
         const int result = read(static_cast<int>(turn.count()));

@@ -16,7 +16,7 @@
 namespace velno::hid {
 
 // The longest a read holds the handle at a time.
-inline constexpr std::chrono::milliseconds READ_TURN{50};
+inline constexpr std::chrono::milliseconds kReadTurn{50};
 
 class HandleTurns {
 public:
@@ -24,7 +24,7 @@ public:
     // negative when the handle failed.
     using ReadFunction = std::function<int(int milliseconds)>;
 
-    // Calls `read` in turns of at most READ_TURN until it gives something
+    // Calls `read` in turns of at most kReadTurn until it gives something
     // other than 0 or `slice` has passed, and gives that result. While a write
     // runs, waits for it for at most the rest of `slice` and gives 0 if it is
     // still running. Calls `read` at least once when no write is running.

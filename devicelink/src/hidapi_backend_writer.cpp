@@ -1,4 +1,4 @@
-#include "hidapi_backend_writer.h"
+#include "devicelink/src/hidapi_backend_writer.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -7,7 +7,7 @@
 // then goes on in the background and keeps the device until it returns.
 #pragma once
 
-#include "hid_backend.h"
+#include "devicelink/src/hid_backend.h"
 
 #include <chrono>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "virtual_keypad.h"
+#include "devicelink/src/virtual_keypad.h"
 
-#include "keyboard_config.h"
-#include "link_reports.h"
+#include "devicelink/src/link_reports.h"
+#include "model/keyboard_config.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,24 +14,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using link::INCOMING_KIND;
-using link::OUTGOING_KIND;
+using link::kIncomingKind;
+using link::kOutgoingKind;
 using link::REPORT_ACK;
 using link::REPORT_READ_REQUEST;
 using link::REPORT_WRITE_START;
 
 // A kind the keypad's reports never carry.
-constexpr std::uint8_t UNKNOWN_KIND = 0x33;
+constexpr std::uint8_t kUnknownKind = 0x33;
 
 // How often a waiting receive looks whether the state file is still there:
 // another process may pull the keypad out at any moment.
-constexpr std::chrono::milliseconds PlugPoll{10};
+constexpr std::chrono::milliseconds kPlugPoll{10};
 
-std::array<std::uint8_t, IMAGE_SIZE> StartupImage()
+std::array<std::uint8_t, kImageSize> StartupImage()
 {
     KeyboardConfig config;
     InitDefaults(config);
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config, image);
     return image;
 }
@@ -39,15 +39,15 @@ std::array<std::uint8_t, IMAGE_SIZE> StartupImage()
 Frame KeypadFrame(std::uint8_t kind)
 {
     Frame frame{};
-    frame[INCOMING_KIND] = kind;
+    frame[kIncomingKind] = kind;
     return frame;
 }
 
 std::string InterfacePath(const std::string& name, int number)
 {
     std::array<char, 64> prefix{};
-    std::snprintf(prefix.data(), prefix.size(), "hid#vid_%04x&pid_%04x&mi_%02x#", link::KEYPAD_VENDOR_ID,
-                  link::KEYPAD_PRODUCT_ID, number);
+    std::snprintf(prefix.data(), prefix.size(), "hid#vid_%04x&pid_%04x&mi_%02x#", link::kKeypadVendorId,
+                  link::kKeypadProductId, number);
     return prefix.data() + name;
 }
 
@@ -55,9 +55,9 @@ std::string InterfacePath(const std::string& name, int number)
 
 VirtualKeypad::VirtualKeypad(fs::path stateFile, std::string name)
     : m_stateFile(std::move(stateFile))
-    , m_interfaces{{InterfacePath(name, 0), link::KEYPAD_VENDOR_ID, link::KEYPAD_PRODUCT_ID, 0},
-                   {InterfacePath(name, link::KEYPAD_INTERFACE), link::KEYPAD_VENDOR_ID, link::KEYPAD_PRODUCT_ID,
-                    link::KEYPAD_INTERFACE}}
+    , m_interfaces{{InterfacePath(name, 0), link::kKeypadVendorId, link::kKeypadProductId, 0},
+                   {InterfacePath(name, link::kKeypadInterface), link::kKeypadVendorId, link::kKeypadProductId,
+                    link::kKeypadInterface}}
 {
 }
 
@@ -120,25 +120,25 @@ bool VirtualKeypad::Owns(const std::string& path) const
                        [&path](const InterfaceInfo& info) { return info.path == path; });
 }
 
-std::array<std::uint8_t, IMAGE_SIZE> VirtualKeypad::Memory() const
+std::array<std::uint8_t, kImageSize> VirtualKeypad::Memory() const
 {
     const std::lock_guard lock(m_mutex);
     return LoadMemory();
 }
 
-std::array<std::uint8_t, IMAGE_SIZE> VirtualKeypad::LoadMemory() const
+std::array<std::uint8_t, kImageSize> VirtualKeypad::LoadMemory() const
 {
     std::ifstream file(m_stateFile, std::ios::binary);
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     // Anything but a whole image is a keypad that was never written to.
-    if (bytes.size() != IMAGE_SIZE)
+    if (bytes.size() != kImageSize)
         return StartupImage();
     std::copy(bytes.begin(), bytes.end(), image.begin());
     return image;
 }
 
-void VirtualKeypad::StoreMemory(const std::array<std::uint8_t, IMAGE_SIZE>& image) const
+void VirtualKeypad::StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const
 {
     // Written beside the state file and moved over it, so that a reader in
     // another process never sees half an image; a keypad pulled out
@@ -159,13 +159,13 @@ void VirtualKeypad::StoreMemory(const std::array<std::uint8_t, IMAGE_SIZE>& imag
 
 void VirtualKeypad::QueueRead()
 {
-    std::array<std::uint8_t, IMAGE_SIZE> sent{};
+    std::array<std::uint8_t, kImageSize> sent{};
     ReadImageFromWriteImage(LoadMemory(), sent);
     m_outgoing.clear();
     const int blocks = m_faults.blocksToSend >= 0 ? m_faults.blocksToSend : static_cast<int>(REPORT_COUNT);
     for (int block = 0; block < blocks; ++block) {
         for (int i = 0; i < m_faults.unknownFramesBeforeBlock; ++i)
-            m_outgoing.emplace_back(-1, KeypadFrame(UNKNOWN_KIND));
+            m_outgoing.emplace_back(-1, KeypadFrame(kUnknownKind));
         Frame frame{};
         const std::size_t from = static_cast<std::size_t>(block) % REPORT_COUNT * REPORT_SIZE;
         std::copy_n(sent.begin() + static_cast<std::ptrdiff_t>(from), REPORT_SIZE, frame.begin() + 1);
@@ -173,7 +173,7 @@ void VirtualKeypad::QueueRead()
     }
     if (m_faults.endAtWrongByte) {
         Frame wrong = KeypadFrame(0);
-        wrong[OUTGOING_KIND] = REPORT_END;
+        wrong[kOutgoingKind] = REPORT_END;
         m_outgoing.emplace_back(-1, wrong);
     }
     if (m_faults.sendEnd)
@@ -186,7 +186,7 @@ bool VirtualKeypad::TakeOutput(const Frame& frame, std::chrono::milliseconds lim
     std::unique_lock lock(m_mutex);
     if (!IsPlugged())
         return false;
-    const std::uint8_t kind = frame[OUTGOING_KIND];
+    const std::uint8_t kind = frame[kOutgoingKind];
     const bool block = kind == REPORT_KEY || kind == REPORT_CARD_TRACK || kind == REPORT_PROPERTY;
     const bool refused = m_faults.refuseOutput
         || (block && m_exchange == Exchange::Writing && m_faults.refuseFromWriteBlock >= 0
@@ -259,7 +259,7 @@ ReceiveResult VirtualKeypad::GiveInput(Frame& frame, std::chrono::milliseconds s
         const auto now = std::chrono::steady_clock::now();
         if (now >= deadline)
             return ReceiveResult::TimedOut;
-        m_inputReady.wait_for(lock, std::min<std::chrono::steady_clock::duration>(PlugPoll, deadline - now));
+        m_inputReady.wait_for(lock, std::min<std::chrono::steady_clock::duration>(kPlugPoll, deadline - now));
     }
 }
 

@@ -11,8 +11,8 @@
 // Tests drive one in-process and inject faults.
 #pragma once
 
-#include "device_reports.h"
-#include "hid_backend.h"
+#include "devicelink/src/hid_backend.h"
+#include "model/device_reports.h"
 
 #include <array>
 #include <condition_variable>
@@ -68,7 +68,7 @@ public:
     [[nodiscard]] bool Owns(const std::string& path) const;
 
     // The memory as the file holds it: the write layout.
-    [[nodiscard]] std::array<std::uint8_t, IMAGE_SIZE> Memory() const;
+    [[nodiscard]] std::array<std::uint8_t, kImageSize> Memory() const;
 
     // The keypad's side of one HID transfer.
     [[nodiscard]] bool TakeOutput(const Frame& frame, std::chrono::milliseconds limit);
@@ -77,8 +77,8 @@ public:
 private:
     enum class Exchange { Idle, Writing };
 
-    [[nodiscard]] std::array<std::uint8_t, IMAGE_SIZE> LoadMemory() const;
-    void StoreMemory(const std::array<std::uint8_t, IMAGE_SIZE>& image) const;
+    [[nodiscard]] std::array<std::uint8_t, kImageSize> LoadMemory() const;
+    void StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const;
     void QueueRead();
     void UnplugLocked();
 
@@ -91,7 +91,7 @@ private:
     VirtualKeypadCounts m_counts;
     Exchange m_exchange = Exchange::Idle;
     int m_writeIndex = 0;
-    std::array<std::uint8_t, IMAGE_SIZE> m_pending{};
+    std::array<std::uint8_t, kImageSize> m_pending{};
     // Frames waiting for the host, each with the number of the block it
     // carries (-1 for others).
     std::deque<std::pair<int, Frame>> m_outgoing;

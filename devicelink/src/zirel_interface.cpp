@@ -1,9 +1,8 @@
-#include "velno/zirel_interface.h"
-
-#include "backend_choice.h"
-#include "device_reports.h"
-#include "discovery.h"
-#include "link_reports.h"
+#include "devicelink/src/backend_choice.h"
+#include "devicelink/src/discovery.h"
+#include "devicelink/src/link_reports.h"
+#include "model/device_reports.h"
+#include <velno/zirel_interface.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -34,8 +33,9 @@ private:
     std::unique_ptr<hid::Device> m_device;
 };
 
-struct WorkerState {
-    explicit WorkerState(std::unique_ptr<hid::Backend> hidBackend)
+// What both threads of one interface share, behind its own locks.
+struct DriverState {
+    explicit DriverState(std::unique_ptr<hid::Backend> hidBackend)
         : backend(std::move(hidBackend))
         , passInterval(PassInterval())
     {
@@ -57,7 +57,7 @@ namespace {
 hid::Frame CommandFrame(std::uint8_t kind)
 {
     hid::Frame frame{};
-    frame[OUTGOING_KIND] = kind;
+    frame[kOutgoingKind] = kind;
     return frame;
 }
 
@@ -84,10 +84,13 @@ struct Transfer {
     std::uint8_t request;
 };
 
-// The worker's side of CZirelInterface, kept out of the public header.
-class Worker {
+// What CZirelInterface does to the keypad, kept out of the public header. A
+// Driver is a short-lived view of one interface: the caller's thread makes
+// one to start a transfer or open the keypad, the worker thread one for its
+// loop; the two meet only through the interface's flags and DriverState.
+class Driver {
 public:
-    explicit Worker(CZirelInterface& link)
+    explicit Driver(CZirelInterface& link)
         : m_link(link)
         , m_state(*link.m_state)
     {
@@ -152,7 +155,7 @@ public:
         transfer.count = count;
         transfer.done = 0;
         m_link.m_request.fill(0);
-        m_link.m_request[OUTGOING_KIND] = transfer.request;
+        m_link.m_request[kOutgoingKind] = transfer.request;
         if (!SendReport(cell, m_link.m_request))
             return false;
         transfer.inProgress.store(true, std::memory_order_release);
@@ -163,7 +166,7 @@ public:
     {
         if (!cell || cell->Device() == nullptr)
             return false;
-        return cell->Device()->Send(frame, hid::SEND_LIMIT);
+        return cell->Device()->Send(frame, hid::kSendLimit);
     }
 
     enum class Received { Frame, Nothing, DeviceFailed };
@@ -176,7 +179,7 @@ public:
             return Received::Nothing;
         for (;;) {
             frame.fill(0);
-            switch (cell->Device()->Receive(frame, hid::RECEIVE_SLICE)) {
+            switch (cell->Device()->Receive(frame, hid::kReceiveSlice)) {
             case hid::ReceiveResult::Received: return Received::Frame;
             case hid::ReceiveResult::Failed: return Received::DeviceFailed;
             case hid::ReceiveResult::TimedOut: break;
@@ -254,7 +257,7 @@ private:
             Gone(cell);
             return;
         }
-        switch (frame[INCOMING_KIND]) {
+        switch (frame[kIncomingKind]) {
         case REPORT_KEY:
         case REPORT_PROPERTY:
         case REPORT_CARD_TRACK: {
@@ -262,7 +265,7 @@ private:
             // stored.
             if (m_link.m_pReadBuffer != nullptr && m_link.m_nReadDone < m_link.m_nReadCount)
                 std::memcpy(m_link.m_pReadBuffer + static_cast<std::size_t>(m_link.m_nReadDone) * REPORT_SIZE,
-                            frame.data() + BLOCK_OFFSET, REPORT_SIZE);
+                            frame.data() + kBlockOffset, REPORT_SIZE);
             ++m_link.m_nReadDone;
             if (m_link.m_nReadCount > 0)
                 Post(m_link.m_hWndRead, WM_LINK_PROGRESS, Percent(m_link.m_nReadDone, m_link.m_nReadCount));
@@ -283,7 +286,7 @@ private:
         if (m_link.m_nWriteDone < m_link.m_nWriteCount) {
             if (m_link.m_pWriteBuffer != nullptr) {
                 hid::Frame frame{};
-                std::memcpy(frame.data() + BLOCK_OFFSET,
+                std::memcpy(frame.data() + kBlockOffset,
                             m_link.m_pWriteBuffer + static_cast<std::size_t>(m_link.m_nWriteDone) * REPORT_SIZE,
                             REPORT_SIZE);
                 if (!SendReport(cell, frame)) {
@@ -313,13 +316,13 @@ private:
     }
 
     CZirelInterface& m_link;
-    WorkerState& m_state;
+    DriverState& m_state;
 };
 
 }  // namespace link
 
 CZirelInterface::CZirelInterface()
-    : m_state(std::make_unique<link::WorkerState>(link::CreateBackend()))
+    : m_state(std::make_unique<link::DriverState>(link::CreateBackend()))
 {
 }
 
@@ -336,7 +339,7 @@ bool CZirelInterface::Open(HWND hWnd)
     try {
         // The platform's default stack: hidapi and the C library below it
         // need more than the few frames of the worker itself.
-        m_hThread = std::thread([this] { link::Worker(*this).Run(); });
+        m_hThread = std::thread([this] { link::Driver(*this).Run(); });
         m_dwThreadId = static_cast<std::uint32_t>(std::hash<std::thread::id>{}(m_hThread.get_id()));
     } catch (const std::system_error&) {
         // Without a worker the keypad never comes on-line; the program shows
@@ -363,19 +366,19 @@ bool CZirelInterface::Close()
 
 bool CZirelInterface::Read(HWND hWnd, unsigned char* buffer, int count)
 {
-    return link::Worker(*this).Start(
+    return link::Driver(*this).Start(
         {m_hWndRead, m_pReadBuffer, m_nReadCount, m_nReadDone, m_bReading, link::REPORT_READ_REQUEST}, hWnd, buffer,
         count);
 }
 
 bool CZirelInterface::Write(HWND hWnd, unsigned char* buffer, int count)
 {
-    return link::Worker(*this).Start(
+    return link::Driver(*this).Start(
         {m_hWndWrite, m_pWriteBuffer, m_nWriteCount, m_nWriteDone, m_bWriting, link::REPORT_WRITE_START}, hWnd, buffer,
         count);
 }
 
-bool CZirelInterface::CreatePipe() { return link::Worker(*this).OpenIfClosed(); }
+bool CZirelInterface::CreatePipe() { return link::Driver(*this).OpenIfClosed(); }
 
 bool CZirelInterface::ClosePipe()
 {

@@ -1,8 +1,8 @@
 // CAboutDlg on a real widget, offscreen: its texts in both languages and
 // the results of the ways it ends.
-#include "about_dlg.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/about_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
 
 #include <QLabel>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The key button on real widgets, offscreen: its faces, its caption and the
 // messages it posts to its window.
-#include "button_ctrl.h"
-#include "test_art.h"
+#include "app/button_ctrl.h"
+#include "tests/app/test_art.h"
 
 #include <QDir>
 #include <QEnterEvent>

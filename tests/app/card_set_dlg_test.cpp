@@ -2,10 +2,10 @@
 // their switches, prefixes and suffixes, the keyboard that types into the
 // list last chosen, the 10-code limit, and what Confirm, Cancel, Esc and
 // Enter leave in the configuration.
-#include "card_set_dlg.h"
-#include "dialog_test_support.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/card_set_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QLabel>
 #include <QtTest>

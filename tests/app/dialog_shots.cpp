@@ -4,11 +4,11 @@
 // and a progress box.
 //
 //   dialog_shots en|zh FOLDER
-#include "card_set_dlg.h"
-#include "keyboard_dlg.h"
-#include "msg_box.h"
-#include "resources.h"
-#include "voice_set_dlg.h"
+#include "app/card_set_dlg.h"
+#include "app/keyboard_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
+#include "app/voice_set_dlg.h"
 
 #include <QApplication>
 #include <QDir>

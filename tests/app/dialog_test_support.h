@@ -4,10 +4,10 @@
 // without the risk of a hang, and the English key names.
 #pragma once
 
-#include "key_name_table.h"
-#include "keyboard_config.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
+#include "model/key_name_table.h"
+#include "model/keyboard_config.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

@@ -2,15 +2,15 @@
 // the test: the settings the dialog is given, the exact bytes of a saved
 // file, Open of what Save wrote, and every way a file can fail to be read or
 // written, after which the configuration and the old file stay as they were.
-#include "../model/config_summary.h"
-#include "config_text.h"
-#include "data_folder.h"
-#include "dialog_test_support.h"
-#include "file_bytes.h"
-#include "file_commands.h"
-#include "key_codes.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/file_commands.h"
+#include "app/msg_box.h"
+#include "app/platform/data_folder.h"
+#include "app/platform/resources.h"
+#include "model/config_text.h"
+#include "model/file_bytes.h"
+#include "model/key_codes.h"
+#include "tests/app/dialog_test_support.h"
+#include "tests/model/config_summary.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -2,11 +2,11 @@
 // names, the on-screen keyboard and the special list that append codes, the
 // right-click deletion, the 52-code limit, and what Confirm, Cancel, Esc and
 // Enter leave in the configuration.
-#include "dialog_test_support.h"
-#include "dialog_units.h"
-#include "keyboard_dlg.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/keyboard_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QtTest>
 

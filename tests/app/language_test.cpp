@@ -1,5 +1,5 @@
-#include "language.h"
-#include "resources.h"
+#include "app/platform/language.h"
+#include "app/platform/resources.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // CMsgBox on real widgets, offscreen: results of every style, the progress
 // box that only its owner can close, the caption with the percentage, the
 // width that follows the text, the icons and the beep.
-#include "dialog_test_support.h"
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QCloseEvent>
 #include <QFontMetrics>

@@ -1,7 +1,7 @@
 // The program's bitmaps and the static picture that leaves white out, on
 // real widgets, offscreen.
-#include "picture_ctrl.h"
-#include "test_art.h"
+#include "app/picture_ctrl.h"
+#include "tests/app/test_art.h"
 
 #include <QDir>
 #include <QFile>

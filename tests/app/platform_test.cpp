@@ -1,6 +1,6 @@
 // The platform stand-in on real Qt objects, offscreen.
-#include "dialog_units.h"
-#include "posted_messages.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/posted_messages.h"
 
 #include <QDialog>
 #include <QTimer>

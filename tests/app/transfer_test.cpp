@@ -2,12 +2,12 @@
 // window, through the real link and a virtual keypad: the no-device box, the
 // progress box and its percentage, the result box over it, and what reaches
 // the configuration.
-#include "device_reports.h"
-#include "dialog_test_support.h"
-#include "msg_box.h"
-#include "resources.h"
-#include "zirel_unp_app.h"
-#include "zirel_unp_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
+#include "app/zirel_unp_app.h"
+#include "app/zirel_unp_dlg.h"
+#include "model/device_reports.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QApplication>
 #include <QFile>
@@ -30,9 +30,9 @@ constexpr KeyCode kA = 42;
 constexpr KeyCode kB = 59;
 constexpr KeyCode kLShift = 54;
 
-std::array<std::uint8_t, IMAGE_SIZE> Packed(const KeyboardConfig& config)
+std::array<std::uint8_t, kImageSize> Packed(const KeyboardConfig& config)
 {
-    std::array<std::uint8_t, IMAGE_SIZE> image{};
+    std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config, image);
     return image;
 }
@@ -68,7 +68,7 @@ private:
         auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget());
         if (box == nullptr || !box->isVisible())
             return;
-        if (box == m_dlg.m_pProgressBox) {
+        if (box == m_dlg.Transfer().m_pProgressBox) {
             if (progressCaptions.isEmpty() || progressCaptions.back() != box->windowTitle())
                 progressCaptions << box->windowTitle();
             if (onProgressBox) {
@@ -82,7 +82,8 @@ private:
         for (const QLabel* label : box->findChildren<QLabel*>())
             if (!label->text().isEmpty())
                 text = label->text();
-        boxes.push_back({box->windowTitle(), text, m_dlg.m_pProgressBox != nullptr, m_dlg.m_bDeviceOnline == 1});
+        boxes.push_back(
+            {box->windowTitle(), text, m_dlg.Transfer().m_pProgressBox != nullptr, m_dlg.m_bDeviceOnline == 1});
         for (QPushButton* button : box->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("Ok")) {
                 button->click();
@@ -159,7 +160,7 @@ void TransferTest::cleanup() { m_dlg.reset(); }
 CZirelUnpDlg& TransferTest::Window()
 {
     if (!m_dlg) {
-        m_dlg = std::make_unique<CZirelUnpDlg>(m_app);
+        m_dlg = std::make_unique<CZirelUnpDlg>(m_app.m_config, m_app.m_keyNames);
         m_dlg->show();
     }
     return *m_dlg;
@@ -198,12 +199,12 @@ void TransferTest::writeThenReadBack()
         QVERIFY(std::ranges::is_sorted(percentages));
         QVERIFY(percentages.back() > 0 && percentages.back() <= 100);
     }
-    QVERIFY(dlg.m_pProgressBox == nullptr);
+    QVERIFY(dlg.Transfer().m_pProgressBox == nullptr);
     QFile state(m_keypadFile);
     QVERIFY(state.open(QIODevice::ReadOnly));
     const QByteArray stored = state.readAll();
     const auto expected = Packed(written);
-    QCOMPARE(stored, QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<qsizetype>(IMAGE_SIZE)));
+    QCOMPARE(stored, QByteArray(reinterpret_cast<const char*>(expected.data()), static_cast<qsizetype>(kImageSize)));
 
     // Emptied on screen, then read back from the keypad.
     static_cast<void>(ResetAll(config));
@@ -217,7 +218,7 @@ void TransferTest::writeThenReadBack()
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data read success !"));
         QVERIFY(watcher.boxes[0].overProgressBox);
     }
-    QVERIFY(dlg.m_bReadSucceeded);
+    QVERIFY(dlg.Transfer().m_bReadSucceeded);
     QVERIFY(Packed(config) == expected);
     QCOMPARE(config.keyProperty.mode, 1);
     QCOMPARE(config.tracks[2].enabled, 0);
@@ -235,7 +236,7 @@ void TransferTest::unplugDuringRead()
     InitDefaults(keypad);
     SetCodes(keypad, 3, 0, {kB});
     const auto written = Packed(keypad);
-    PlugKeypad(QByteArray(reinterpret_cast<const char*>(written.data()), static_cast<qsizetype>(IMAGE_SIZE)));
+    PlugKeypad(QByteArray(reinterpret_cast<const char*>(written.data()), static_cast<qsizetype>(kImageSize)));
 
     KeyboardConfig& config = m_app.m_config;
     SetCodes(config, 3, 0, {kA});
@@ -250,9 +251,9 @@ void TransferTest::unplugDuringRead()
     QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data read failed !"));
     QVERIFY(watcher.boxes[0].overProgressBox);
     QVERIFY(!watcher.boxes[0].online);
-    QVERIFY(dlg.m_pProgressBox == nullptr);
+    QVERIFY(dlg.Transfer().m_pProgressBox == nullptr);
     QCOMPARE(dlg.StatusText().text(), QStringLiteral("USB Off-Line"));
-    QVERIFY(!dlg.m_bReadSucceeded);
+    QVERIFY(!dlg.Transfer().m_bReadSucceeded);
     QVERIFY(Packed(config) == Packed(before));
     QCOMPARE(dlg.KeyButton(3).text(), QStringLiteral("a"));
 }
@@ -309,7 +310,7 @@ void TransferTest::refusedTransferShowsTheFailureAtOnce()
     QCOMPARE(watcher.boxes[0].text, text);
     QVERIFY(!watcher.boxes[0].overProgressBox);
     QVERIFY(watcher.progressCaptions.isEmpty());
-    QVERIFY(dlg.m_pProgressBox == nullptr);
+    QVERIFY(dlg.Transfer().m_pProgressBox == nullptr);
 }
 
 void TransferTest::progressWithoutTransferIsIgnored()

@@ -1,11 +1,11 @@
 // The key property dialog on real widgets, offscreen: what it shows as it
 // opens, the sounding box that greys the mode pair, and the ways it ends,
 // of which only Confirm writes the key properties back.
-#include "dialog_test_support.h"
-#include "dialog_units.h"
-#include "msg_box.h"
-#include "resources.h"
-#include "voice_set_dlg.h"
+#include "app/msg_box.h"
+#include "app/platform/dialog_units.h"
+#include "app/platform/resources.h"
+#include "app/voice_set_dlg.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QCheckBox>
 #include <QPushButton>

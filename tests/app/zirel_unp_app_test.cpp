@@ -1,6 +1,6 @@
-#include "language.h"
-#include "resources.h"
-#include "zirel_unp_app.h"
+#include "app/platform/language.h"
+#include "app/platform/resources.h"
+#include "app/zirel_unp_app.h"
 
 #include <gtest/gtest.h>
 

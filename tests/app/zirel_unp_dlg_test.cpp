@@ -1,12 +1,12 @@
 // The main window, driven offscreen: key faces and descriptions from the
 // configuration, the commands that change it, the USB status from a virtual
 // keypad, and the language commands with the restart.
-#include "dialog_test_support.h"
-#include "file_commands.h"
-#include "msg_box.h"
-#include "resources.h"
-#include "zirel_unp_app.h"
-#include "zirel_unp_dlg.h"
+#include "app/file_commands.h"
+#include "app/msg_box.h"
+#include "app/platform/resources.h"
+#include "app/zirel_unp_app.h"
+#include "app/zirel_unp_dlg.h"
+#include "tests/app/dialog_test_support.h"
 
 #include <QAction>
 #include <QApplication>
@@ -136,7 +136,7 @@ void ZirelUnpDlgTest::cleanup() { m_dlg.reset(); }
 TestDlg& ZirelUnpDlgTest::Window()
 {
     if (!m_dlg) {
-        m_dlg = std::make_unique<TestDlg>(m_app);
+        m_dlg = std::make_unique<TestDlg>(m_app.m_config, m_app.m_keyNames);
         m_dlg->show();
     }
     return *m_dlg;

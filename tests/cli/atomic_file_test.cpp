@@ -1,5 +1,5 @@
-#include "atomic_file.h"
-#include "cli_test_support.h"
+#include "cli/atomic_file.h"
+#include "tests/cli/cli_test_support.h"
 
 namespace velno::testing {
 namespace {

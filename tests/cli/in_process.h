@@ -1,7 +1,7 @@
 // Running velnoctl's commands in-process, as the tests of both halves do.
 #pragma once
 
-#include "velnoctl.h"
+#include "cli/velnoctl.h"
 
 #include <gtest/gtest.h>
 
@@ -22,9 +22,9 @@ struct Ran {
 
 // 9:05:07 on 5 March 2024 in UTC; the date line depends on TZ, so the tests
 // never compare it.
-inline constexpr const char* SomeMoment = "1709629507";
+inline constexpr const char* kSomeMoment = "1709629507";
 
-inline cli::Environment FixedTime() { return cli::Environment{{"SOURCE_DATE_EPOCH", SomeMoment}}; }
+inline cli::Environment FixedTime() { return cli::Environment{{"SOURCE_DATE_EPOCH", kSomeMoment}}; }
 
 // Runs one command line with `input` on standard input. Standard error goes
 // to `err` when given (the caller watches it), else into the result.

@@ -3,8 +3,8 @@
 // state file, which exists while the keypad is plugged in and holds the
 // blocks last written to it. Each transfer takes the link's worker one pass
 // of about 10 ms per block, so a whole one takes at least 0.67 s.
-#include "cli_test_support.h"
-#include "in_process.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/cli/in_process.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -21,7 +21,7 @@ namespace {
 using cli::Environment;
 using cli::ErrorStream;
 
-constexpr const char* VirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
+constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 Ran RunWithErr(const std::vector<std::string>& args, std::ostream& err, ErrorStream errorStream = ErrorStream::Plain,
                const Environment& environment = FixedTime())
@@ -87,11 +87,11 @@ protected:
     {
         ScratchFolderTest::SetUp();
         // Read when the link is made, at each command: no test reaches USB.
-        ASSERT_EQ(setenv(VirtualKeypadVariable, StateFile().c_str(), 1), 0);
+        ASSERT_EQ(setenv(kVirtualKeypadVariable, StateFile().c_str(), 1), 0);
     }
     void TearDown() override
     {
-        unsetenv(VirtualKeypadVariable);
+        unsetenv(kVirtualKeypadVariable);
         ScratchFolderTest::TearDown();
     }
 

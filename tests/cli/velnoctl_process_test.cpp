@@ -1,7 +1,7 @@
 // The real velnoctl program, run through the shell: exit statuses, standard
 // streams, the time zone, a write that the system cuts short, and the
 // virtual keypad named in the environment.
-#include "cli_test_support.h"
+#include "tests/cli/cli_test_support.h"
 
 #include <cstdlib>
 #include <sys/wait.h>
@@ -10,7 +10,7 @@ namespace velno::testing {
 namespace {
 
 // 9:05:07 on 5 March 2024 in UTC, the moment of the example file.
-constexpr const char* ExampleMoment = "1709629507";
+constexpr const char* kExampleMoment = "1709629507";
 
 struct Ran {
     int status = -1;
@@ -69,7 +69,7 @@ TEST_F(VelnoctlProgram, FormatReproducesTheExampleFileByteForByte)
     CopyFixture("USER.dat");
     const std::string example = ReadBytes(InFolder("USER.dat"));
     ASSERT_EQ(example.size(), 1730u);
-    const std::string environment = std::string("TZ=UTC SOURCE_DATE_EPOCH=") + ExampleMoment + " ";
+    const std::string environment = std::string("TZ=UTC SOURCE_DATE_EPOCH=") + kExampleMoment + " ";
 
     fs::create_directory(InFolder("written"));
     const Ran toFile = Shell(environment + "velnoctl format USER.dat -o written/USER.dat");
@@ -91,9 +91,9 @@ TEST_F(VelnoctlProgram, TheDateLineIsInTheLocalTimeZone)
         std::string line;
     };
     const std::vector<Case> cases = {
-        {"UTC", ExampleMoment, "* @date\t\t\t\t2024-03-05  9: 5: 7"},
-        {"XYZ-8", ExampleMoment, "* @date\t\t\t\t2024-03-05 17: 5: 7"},  // eight hours east of UTC
-        {"XYZ+10", ExampleMoment, "* @date\t\t\t\t2024-03-04 23: 5: 7"},
+        {"UTC", kExampleMoment, "* @date\t\t\t\t2024-03-05  9: 5: 7"},
+        {"XYZ-8", kExampleMoment, "* @date\t\t\t\t2024-03-05 17: 5: 7"},  // eight hours east of UTC
+        {"XYZ+10", kExampleMoment, "* @date\t\t\t\t2024-03-04 23: 5: 7"},
         {"UTC", "1767225549", "* @date\t\t\t\t2025-12-31 23:59: 9"},
     };
     for (const Case& c : cases) {

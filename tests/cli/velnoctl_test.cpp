@@ -1,6 +1,6 @@
 // velnoctl's commands run in-process, end to end on small files.
-#include "cli_test_support.h"
-#include "in_process.h"
+#include "tests/cli/cli_test_support.h"
+#include "tests/cli/in_process.h"
 
 #include <algorithm>
 #include <regex>

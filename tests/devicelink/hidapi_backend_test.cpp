@@ -1,10 +1,10 @@
 // The parts of the hidapi backend that need no keypad: the link paths, the
 // listing and when it is enumerated again, the bounded write and the turns of
 // reads and writes on a handle.
-#include "discovery.h"
-#include "hidapi_backend_listing.h"
-#include "hidapi_backend_turns.h"
-#include "hidapi_backend_writer.h"
+#include "devicelink/src/discovery.h"
+#include "devicelink/src/hidapi_backend_listing.h"
+#include "devicelink/src/hidapi_backend_turns.h"
+#include "devicelink/src/hidapi_backend_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // Long enough that only a fault runs into it; no test expects to wait so long.
-constexpr auto HANG = 10s;
+constexpr auto kHang = 10s;
 
 TEST(FormatLinkPath, PutsTheUsbNumbersWhereTheKeypadsIdentityTestReadsThem)
 {
@@ -191,10 +191,10 @@ TEST_F(Listing, WatchingTheIntervalServesAnEnumerationUntilItIsTooOld)
 {
     InterfaceListing listing(m_source, ListingWatch::Interval);
     static_cast<void>(listing.List(m_start));
-    static_cast<void>(listing.List(m_start + ENUMERATION_INTERVAL - 1ms));
+    static_cast<void>(listing.List(m_start + kEnumerationInterval - 1ms));
     EXPECT_EQ(m_source.enumerations, 1);
     m_source.Plug("hidraw0", "a/hidraw/hidraw0");
-    EXPECT_EQ(listing.List(m_start + ENUMERATION_INTERVAL).size(), 1U);
+    EXPECT_EQ(listing.List(m_start + kEnumerationInterval).size(), 1U);
     EXPECT_EQ(m_source.enumerations, 2);
 }
 
@@ -207,8 +207,8 @@ TEST_F(Listing, ANewNodeIsListedOnceTheUserMayOpenItOrItHasSettled)
 
     m_source.mayOpen = {"/dev/hidraw0"};
     EXPECT_EQ(Paths(2ms), std::vector{FakeSource::LinkPath("hidraw0")});
-    EXPECT_EQ(Paths(1ms + SETTLE_TIME - 1ms), std::vector{FakeSource::LinkPath("hidraw0")});
-    EXPECT_EQ(Paths(1ms + SETTLE_TIME),
+    EXPECT_EQ(Paths(1ms + kSettleTime - 1ms), std::vector{FakeSource::LinkPath("hidraw0")});
+    EXPECT_EQ(Paths(1ms + kSettleTime),
               (std::vector{FakeSource::LinkPath("hidraw0"), FakeSource::LinkPath("hidraw1")}));
     EXPECT_EQ(m_source.enumerations, 2);
     // Held back or not, the open finds the path.
@@ -254,17 +254,17 @@ public:
         m_result = result;
     }
 
-    // Waits until `count` writes have started; false after HANG.
+    // Waits until `count` writes have started; false after kHang.
     [[nodiscard]] bool AwaitWrites(std::size_t count)
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, HANG, [&] { return m_frames.size() >= count; });
+        return m_changed.wait_for(lock, kHang, [&] { return m_frames.size() >= count; });
     }
 
     [[nodiscard]] bool AwaitRelease()
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, HANG, [&] { return m_releases > 0; });
+        return m_changed.wait_for(lock, kHang, [&] { return m_releases > 0; });
     }
 
     [[nodiscard]] std::vector<Frame> Frames()
@@ -307,7 +307,7 @@ TEST(ReportWriter, GivesWhatTheDeviceMadeOfTheFrame)
         auto port = std::make_shared<GatedPort>();
         port->SetResult(taken);
         auto writer = WriterFor(port);
-        EXPECT_EQ(writer->Send(Report(0xF1), HANG), taken);
+        EXPECT_EQ(writer->Send(Report(0xF1), kHang), taken);
         EXPECT_EQ(port->Frames(), std::vector{Report(0xF1)});
     }
 }
@@ -326,7 +326,7 @@ TEST(ReportWriter, GivesUpAtItsLimitWhileAWriteIsPendingAndNeverWritesTwiceAtOnc
 
     port->SetOpen(true);
     // Waits for the pending write within its own limit, then writes.
-    EXPECT_TRUE(writer->Send(Report(0xF6), HANG));
+    EXPECT_TRUE(writer->Send(Report(0xF6), kHang));
     EXPECT_EQ(port->Frames(), (std::vector{Report(0xF1), Report(0xF6)}));
 }
 
@@ -335,7 +335,7 @@ TEST(ReportWriter, AWriteThatEndsWithinTheLimitCounts)
     auto port = std::make_shared<GatedPort>();
     auto writer = WriterFor(port);
     port->SetOpen(false);
-    auto sent = std::async(std::launch::async, [&] { return writer->Send(Report(0xF1), HANG); });
+    auto sent = std::async(std::launch::async, [&] { return writer->Send(Report(0xF1), kHang); });
     ASSERT_TRUE(port->AwaitWrites(1));
     port->SetOpen(true);
     EXPECT_TRUE(sent.get());
@@ -350,7 +350,7 @@ TEST(ReportWriter, DestroyedWithAWritePendingItReturnsAndReleasesTheDeviceAfterT
     ASSERT_TRUE(port->AwaitWrites(1));
 
     auto destroyed = std::async(std::launch::async, [&] { writer.reset(); });
-    const bool returned = destroyed.wait_for(HANG) == std::future_status::ready;
+    const bool returned = destroyed.wait_for(kHang) == std::future_status::ready;
     EXPECT_TRUE(returned) << "the destructor waited for the pending write";
     EXPECT_EQ(port->Releases(), 0) << "the device was closed under a running write";
 
@@ -365,7 +365,7 @@ TEST(ReportWriter, DestroyedIdleItReleasesTheDeviceBeforeReturning)
 {
     auto port = std::make_shared<GatedPort>();
     auto writer = WriterFor(port);
-    EXPECT_TRUE(writer->Send(Report(0xF1), HANG));
+    EXPECT_TRUE(writer->Send(Report(0xF1), kHang));
     writer.reset();
     EXPECT_EQ(port->Releases(), 1);
 }
@@ -380,9 +380,9 @@ TEST(HandleTurns, ReadsInShortTurnsUntilSomethingComesOrItFails)
     for (const Case& c : cases) {
         HandleTurns turns;
         std::size_t calls = 0;
-        const int result = turns.Read(HANG, [&](int milliseconds) {
+        const int result = turns.Read(kHang, [&](int milliseconds) {
             EXPECT_GE(milliseconds, 0);
-            EXPECT_LE(milliseconds, READ_TURN.count());
+            EXPECT_LE(milliseconds, kReadTurn.count());
             return c.results.at(calls++);
         });
         EXPECT_EQ(result, c.expected);
@@ -394,7 +394,7 @@ TEST(HandleTurns, ASilentReadEndsWithItsSlice)
 {
     HandleTurns turns;
     int calls = 0;
-    EXPECT_EQ(turns.Read(3 * READ_TURN,
+    EXPECT_EQ(turns.Read(3 * kReadTurn,
                          [&](int milliseconds) {
                              ++calls;
                              std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
@@ -436,7 +436,7 @@ public:
     [[nodiscard]] bool AwaitRead()
     {
         std::unique_lock lock(m_mutex);
-        return m_changed.wait_for(lock, HANG, [&] { return m_reads > 0; });
+        return m_changed.wait_for(lock, kHang, [&] { return m_reads > 0; });
     }
 
     [[nodiscard]] bool Overlapped() const { return m_overlapped; }
@@ -455,12 +455,12 @@ TEST(HandleTurns, AWriteGetsInBetweenTheTurnsOfALongReadAndNeverBesideOne)
     HandleTurns turns;
     TurnProbe probe;
     auto read = std::async(std::launch::async, [&] {
-        return turns.Read(HANG, [&](int milliseconds) { return probe.Read(milliseconds); });
+        return turns.Read(kHang, [&](int milliseconds) { return probe.Read(milliseconds); });
     });
     ASSERT_TRUE(probe.AwaitRead());
 
     auto written = std::async(std::launch::async, [&] { return turns.Write([&] { return probe.Write(); }); });
-    ASSERT_EQ(written.wait_for(HANG), std::future_status::ready);
+    ASSERT_EQ(written.wait_for(kHang), std::future_status::ready);
     EXPECT_TRUE(written.get());
     EXPECT_NE(read.wait_for(0s), std::future_status::ready) << "the read gave up its slice for the write";
     EXPECT_FALSE(probe.Overlapped());

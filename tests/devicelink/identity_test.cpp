@@ -1,4 +1,4 @@
-#include "discovery.h"
+#include "devicelink/src/discovery.h"
 
 #include <gtest/gtest.h>
 

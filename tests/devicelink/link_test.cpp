@@ -1,8 +1,8 @@
 // The link against a virtual keypad: a real worker thread, a queue standing
 // in for the window.
-#include "device_reports.h"
-#include "keyboard_config.h"
-#include "link_test_support.h"
+#include "model/device_reports.h"
+#include "model/keyboard_config.h"
+#include "tests/devicelink/link_test_support.h"
 
 #include <array>
 #include <thread>
@@ -11,7 +11,7 @@ namespace velno::testing {
 namespace {
 
 using namespace std::chrono_literals;
-using Image = std::array<std::uint8_t, IMAGE_SIZE>;
+using Image = std::array<std::uint8_t, kImageSize>;
 
 Image SomeWriteImage()
 {
@@ -40,7 +40,7 @@ protected:
     {
         m_link.emplace();
         m_link->Open(&m_window);
-        ASSERT_EQ(m_window.Next(), Online);
+        ASSERT_EQ(m_window.Next(), kOnline);
     }
 
     QueueWindow m_window;
@@ -56,13 +56,13 @@ TEST_F(Link, ComesOnlineAndOfflineWithTheKeypad)
     EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "nothing while no keypad is plugged in";
 
     keypad->Plug();
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(), kOnline);
     EXPECT_TRUE(link.IsZirelExisted());
     keypad->Unplug();
-    EXPECT_EQ(m_window.Next(), Offline);
+    EXPECT_EQ(m_window.Next(), kOffline);
     EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "no result without a transfer";
     keypad->Plug();
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(), kOnline);
     link.Close();
     EXPECT_EQ(m_window.Pending(), 0u);
 }
@@ -79,7 +79,7 @@ TEST_F(Link, ReopensAfterClosePipeAndCreatePipeKeepsAnOpenDevice)
 
     OpenOnline();
     EXPECT_TRUE(m_link->ClosePipe());
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(), kOnline);
     keypad->Unplug();
     EXPECT_FALSE(idle.CreatePipe());
 }
@@ -91,12 +91,12 @@ TEST_F(Link, PostsOnlineEvenWhenTheKeypadVanishesBeforeTheOpen)
     keypad->SetFaults({.listingsBeforeUnplug = 1});
     CZirelInterface link;
     link.Open(&m_window);
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(), kOnline);
     EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "nothing was open, so nothing goes off-line";
     unsigned char buffer[REPORT_SIZE]{};
     EXPECT_FALSE(link.Read(&m_window, buffer, 1));
     keypad->Plug();
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.Next(), kOnline);
 }
 
 TEST_F(Link, WritesEveryBlockThenTheEndReport)
@@ -198,7 +198,7 @@ TEST_F(Link, ASilentKeypadKeepsTheReadGoingUntilItIsPulledOut)
     ASSERT_EQ(m_window.Next(), (Message{WM_LINK_PROGRESS, 1}));
     EXPECT_EQ(m_window.Next(700ms), std::nullopt) << "the read stays in progress";
     keypad->Unplug();
-    EXPECT_EQ(m_window.Next(), Offline);
+    EXPECT_EQ(m_window.Next(), kOffline);
     EXPECT_EQ(m_window.Next(), Result(LINK_READ_FAILED));
 }
 
@@ -224,7 +224,7 @@ TEST_P(UnplugDuringTransfer, GoesOfflineAndFails)
     ASSERT_TRUE(started);
     std::vector<WPARAM> progress;
     EXPECT_EQ(m_window.UntilResult(&progress),
-              (std::vector<Message>{Offline, Result(c.reading ? LINK_READ_FAILED : LINK_WRITE_FAILED)}));
+              (std::vector<Message>{kOffline, Result(c.reading ? LINK_READ_FAILED : LINK_WRITE_FAILED)}));
     EXPECT_EQ(progress, Percentages(c.block, 67));
     EXPECT_EQ(keypad->Counts().ends, 0) << "nothing was committed";
 }
@@ -277,8 +277,8 @@ TEST_F(Link, PullingTheOpenKeypadIsNoticedWhileAnotherIsPluggedIn)
     Image image = SomeWriteImage();
     first->SetFaults({.unplugAtWriteBlock = 10});
     ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
-    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{Offline, Result(LINK_WRITE_FAILED)}));
-    EXPECT_EQ(m_window.Next(), Online) << "the other keypad is opened next";
+    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{kOffline, Result(LINK_WRITE_FAILED)}));
+    EXPECT_EQ(m_window.Next(), kOnline) << "the other keypad is opened next";
     ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
     EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_WRITE_DONE)});
     EXPECT_EQ(second->Memory(), image);
@@ -291,8 +291,8 @@ TEST_F(Link, AHandleThatFailsIsClosedAndTheKeypadOpenedAgain)
     OpenOnline();
     Image image{};
     ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
-    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{Offline, Result(LINK_READ_FAILED)}));
-    EXPECT_EQ(m_window.Next(), Online);
+    EXPECT_EQ(m_window.UntilResult(), (std::vector<Message>{kOffline, Result(LINK_READ_FAILED)}));
+    EXPECT_EQ(m_window.Next(), kOnline);
     ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
     EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_READ_DONE)});
 }
@@ -316,7 +316,7 @@ TEST_F(Link, CloseStopsATransferAndPostsNothingAfterwards)
     {
         CZirelInterface writing;
         writing.Open(&m_window);
-        ASSERT_EQ(m_window.Until([](const Message& m) { return m == Online; }).back(), Online);
+        ASSERT_EQ(m_window.Until([](const Message& m) { return m == kOnline; }).back(), kOnline);
         ASSERT_TRUE(writing.Write(&m_window, image.data(), int(REPORT_COUNT)));
         ASSERT_TRUE(m_window.Next().has_value());
     }

@@ -2,19 +2,17 @@
 // scratch folder behind every link the test creates.
 #pragma once
 
-#include "backend_choice.h"
-#include "velno/zirel_interface.h"
-#include "virtual_keypad.h"
+#include "devicelink/src/backend_choice.h"
+#include "devicelink/src/virtual_keypad.h"
+#include <velno/message_queue.h>
+#include <velno/zirel_interface.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
 #include <functional>
-#include <mutex>
 #include <optional>
 #include <random>
 #include <string>
@@ -34,30 +32,20 @@ inline std::ostream& operator<<(std::ostream& out, const Message& m)
     return out << "{" << m.message << ", " << m.wParam << "}";
 }
 
-inline constexpr Message Online{WM_LINK_ONLINE, 0};
-inline constexpr Message Offline{WM_LINK_OFFLINE, 0};
+inline constexpr Message kOnline{WM_LINK_ONLINE, 0};
+inline constexpr Message kOffline{WM_LINK_OFFLINE, 0};
 inline constexpr Message Result(WPARAM code) { return {WM_LINK_RESULT, code}; }
 
-class QueueWindow final : public MessageWindow {
+// The link's messages as the tests compare them.
+class QueueWindow final : public MessageQueue {
 public:
-    void post(UINT message, WPARAM wParam, LPARAM) override
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_messages.push_back({message, wParam});
-        }
-        m_arrived.notify_all();
-    }
-
     // The next message, or nothing after `timeout`.
     std::optional<Message> Next(std::chrono::milliseconds timeout = std::chrono::seconds(10))
     {
-        std::unique_lock lock(m_mutex);
-        if (!m_arrived.wait_for(lock, timeout, [this] { return !m_messages.empty(); }))
+        const std::optional<PostedMessage> next = Take(timeout);
+        if (!next)
             return std::nullopt;
-        const Message next = m_messages.front();
-        m_messages.pop_front();
-        return next;
+        return Message{next->message, next->wParam};
     }
 
     // Messages up to and including the first one that `last` accepts.
@@ -83,17 +71,6 @@ public:
     {
         return Until([](const Message& m) { return m.message == WM_LINK_RESULT; }, progress);
     }
-
-    [[nodiscard]] std::size_t Pending() const
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_messages.size();
-    }
-
-private:
-    mutable std::mutex m_mutex;
-    std::condition_variable m_arrived;
-    std::deque<Message> m_messages;
 };
 
 class LinkTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 //   "p:1,1,0"        repeat, sound, mode
 #pragma once
 
-#include "keyboard_config.h"
+#include "model/keyboard_config.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
-#include "config_summary.h"
-#include "config_text.h"
-#include "file_bytes.h"
+#include "model/config_text.h"
+#include "model/file_bytes.h"
+#include "tests/model/config_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 
 using velno::testing::Summary;
 
-constexpr LocalTime ExampleTime{2024, 3, 5, 9, 5, 7};
+constexpr LocalTime kExampleTime{2024, 3, 5, 9, 5, 7};
 
 // The file saved as USER.dat at 9:05:07 on 5 March 2024, line by line.
 std::string ExampleFileText()
@@ -81,7 +81,7 @@ KeyboardConfig Parsed(std::string_view text)
 
 TEST(BuildConfigText, WritesTheExampleFileByteForByte)
 {
-    const std::string text = BuildConfigText(ExampleConfig(), "USER.dat", ExampleTime);
+    const std::string text = BuildConfigText(ExampleConfig(), "USER.dat", kExampleTime);
     const std::string expected = ExampleFileText();
     EXPECT_EQ(text, expected);
     const std::string bytes = FileBytesFromConfigText(text);
@@ -102,7 +102,7 @@ TEST(BuildConfigText, WritesASwitchKeyOnAllThreeLayers)
     InitDefaults(config);
     SetKeySequence(config, 4, 0, std::vector<KeyCode>{1, 2});
     config.keys[4].layerSwitch = 2;  // a loaded key may hold both; the switch wins
-    const std::string text = BuildConfigText(config, "x.dat", ExampleTime);
+    const std::string text = BuildConfigText(config, "x.dat", kExampleTime);
     EXPECT_NE(text.find("\r\n<5 1 109 >\r\n<5 2 109 >\r\n<5 3 109 >\r\n"), std::string::npos);
 }
 
@@ -113,19 +113,20 @@ TEST(BuildConfigText, WritesTenCardCodesAtMost)
     std::vector<KeyCode> twelve(12);
     std::iota(twelve.begin(), twelve.end(), 1);
     AssignCodes(config.tracks[1].prefix, twelve);
-    const std::string text = BuildConfigText(config, "x.dat", ExampleTime);
+    const std::string text = BuildConfigText(config, "x.dat", kExampleTime);
     EXPECT_NE(text.find("\r\n<1 1 1 2 3 4 5 6 7 8 9 10 11 52 0 0 0 0 0 0 0 0 0 >\r\n"), std::string::npos);
     EXPECT_EQ(Parsed(text).tracks[1].prefix.count, 10);
 }
 
 TEST(BuildConfigText, KeepsTheFileNameFromBreakingTheFile)
 {
-    const std::string text = BuildConfigText(KeyboardConfig{}, "a<b>c\r\nd.dat", ExampleTime);
+    const std::string text = BuildConfigText(KeyboardConfig{}, "a<b>c\r\nd.dat", kExampleTime);
     EXPECT_NE(text.find("* @file\t\t\t\ta_b_c__d.dat\r\n"), std::string::npos);
-    EXPECT_NE(BuildConfigText(KeyboardConfig{}, "收银台.dat", ExampleTime).find("\t收银台.dat\r\n"), std::string::npos);
+    EXPECT_NE(BuildConfigText(KeyboardConfig{}, "收银台.dat", kExampleTime).find("\t收银台.dat\r\n"),
+              std::string::npos);
 
     const KeyboardConfig config = ExampleConfig();
-    const std::string marked = BuildConfigText(config, "THE END OF KEY FILE.dat", ExampleTime);
+    const std::string marked = BuildConfigText(config, "THE END OF KEY FILE.dat", kExampleTime);
     EXPECT_NE(marked.find("* @file\t\t\t\tTHE END_OF_KEY_FILE.dat\r\n"), std::string::npos);
     EXPECT_EQ(Summary(Parsed(marked)), Summary(config));
 }
@@ -152,13 +153,13 @@ TEST_P(ParseCases, GiveTheExpectedConfiguration)
     EXPECT_EQ(Summary(Parsed(c.text)), c.expected) << "case at line " << c.line << ": " << c.text;
 }
 
-const std::string FiftyFourCodes = [] {
+const std::string kFiftyFourCodes = [] {
     std::string s;
     for (int i = 0; i < 54; ++i)
         s += " 5";
     return s;
 }();
-const std::string SeventyValues = [] {
+const std::string kSeventyValues = [] {
     std::string s;
     for (int i = 0; i < 68; ++i)
         s += " 7";
@@ -192,10 +193,10 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{__LINE__, "<1 4 5 >\r\n<22 1 5 >\r\n<0 1 5 >\r\n<1 7 5 >", ""},
         ParseCase{__LINE__, "<21 3 114 1 >", "k21.3:113,0"},
         // Only whole macros of key codes are stored.
-        ParseCase{__LINE__, "<1 1" + FiftyFourCodes + " >", "k1.1:4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4"},
-        ParseCase{__LINE__, "<1 1" + FiftyFourCodes + " 5 >", ""},
-        ParseCase{__LINE__, "<1 1" + SeventyValues + " >", ""},
-        ParseCase{__LINE__, "<1 1 108" + SeventyValues + " >", "k1:L1"},
+        ParseCase{__LINE__, "<1 1" + kFiftyFourCodes + " >", "k1.1:4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4"},
+        ParseCase{__LINE__, "<1 1" + kFiftyFourCodes + " 5 >", ""},
+        ParseCase{__LINE__, "<1 1" + kSeventyValues + " >", ""},
+        ParseCase{__LINE__, "<1 1 108" + kSeventyValues + " >", "k1:L1"},
         ParseCase{__LINE__, "<1 1 42 0 >", ""},
         ParseCase{__LINE__, "<1 1 42 115 >", ""},
         ParseCase{__LINE__, "<1 1 -1 >", ""},
@@ -311,7 +312,7 @@ TEST(ParseConfigText, ReadsBackWhatTheWriterWrote)
     std::mt19937 random(20240305);
     for (int round = 0; round < 200; ++round) {
         KeyboardConfig written = RandomConfig(random);
-        const KeyboardConfig read = Parsed(BuildConfigText(written, "r.dat", ExampleTime));
+        const KeyboardConfig read = Parsed(BuildConfigText(written, "r.dat", kExampleTime));
         for (KeyRecord& key : written.keys) {
             if (key.layerSwitch != 0)
                 key.layers = {};  // a switch key comes back with empty layers

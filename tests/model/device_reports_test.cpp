@@ -1,5 +1,5 @@
-#include "config_summary.h"
-#include "device_reports.h"
+#include "model/device_reports.h"
+#include "tests/model/config_summary.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +11,7 @@ namespace velno {
 namespace {
 
 using velno::testing::Summary;
-using Image = std::array<std::uint8_t, IMAGE_SIZE>;
+using Image = std::array<std::uint8_t, kImageSize>;
 
 KeyboardConfig Defaults()
 {
@@ -42,7 +42,7 @@ std::vector<std::uint8_t> Bytes(std::span<const std::uint8_t> bytes, std::size_t
 TEST(PackDeviceReports, EmptyKeysGiveKeyBlocksLayerByLayer)
 {
     const Image image = Packed(Defaults());
-    for (std::size_t index = 0; index < KEY_BLOCK_COUNT; ++index) {
+    for (std::size_t index = 0; index < kKeyBlockCount; ++index) {
         const auto block = Block(image, index);
         EXPECT_EQ(block[0], REPORT_KEY);
         EXPECT_EQ(block[1], index / KeyCount + 1) << "layer of block " << index;
@@ -70,17 +70,17 @@ TEST(PackDeviceReports, WritesCodesSwitchesTracksAndProperties)
         EXPECT_EQ(Bytes(Block(image, layer * KeyCount + 3), 0, 6),
                   (std::vector<std::uint8_t>{0xF0, std::uint8_t(layer + 1), 4, 1, 109, 0}));
 
-    const auto track1 = Block(image, FIRST_CARD_BLOCK);
+    const auto track1 = Block(image, kFirstCardBlock);
     EXPECT_EQ(Bytes(track1, 0, 7), (std::vector<std::uint8_t>{0xF9, 1, 0, 2, 2, 3, 0}));
     EXPECT_EQ(Bytes(track1, 14, 2), (std::vector<std::uint8_t>{0, 0}));
-    const auto track2 = Block(image, FIRST_CARD_BLOCK + 1);
+    const auto track2 = Block(image, kFirstCardBlock + 1);
     EXPECT_EQ(Bytes(track2, 0, 7), (std::vector<std::uint8_t>{0xF9, 2, 1, 2, 55, 65, 0}));
     EXPECT_EQ(Bytes(track2, 14, 3), (std::vector<std::uint8_t>{1, 52, 0}));
-    const auto track3 = Block(image, FIRST_CARD_BLOCK + 2);
+    const auto track3 = Block(image, kFirstCardBlock + 2);
     EXPECT_EQ(track3[2], 2);
     EXPECT_EQ(Bytes(track3, 14, 12), (std::vector<std::uint8_t>{10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0}));
 
-    EXPECT_EQ(Bytes(Block(image, PROPERTY_BLOCK), 0, 6), (std::vector<std::uint8_t>{0xF4, 0x01, 1, 1, 0xFF, 0}));
+    EXPECT_EQ(Bytes(Block(image, kPropertyBlock), 0, 6), (std::vector<std::uint8_t>{0xF4, 0x01, 1, 1, 0xFF, 0}));
 }
 
 // A read image with the given blocks in its first slots, the rest zero.

@@ -1,7 +1,7 @@
-#include "key_codes.h"
-#include "key_name_table.h"
-#include "shift_caps_tracker.h"
-#include "string_table.h"
+#include "model/key_codes.h"
+#include "model/key_name_table.h"
+#include "model/shift_caps_tracker.h"
+#include "strings/string_table.h"
 
 #include <gtest/gtest.h>
 

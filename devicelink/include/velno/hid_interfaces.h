@@ -1,7 +1,7 @@
 // What the link sees of the USB side, for diagnostics (velnoctl list).
 #pragma once
 
-#include "velno/velnohwi_export.h"
+#include <velno/velnohwi_export.h>
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // The messages the link posts to its windows, and the results of a transfer.
 #pragma once
 
-#include "velno/window_handle.h"
+#include <velno/window_handle.h>
 
 namespace velno {
 

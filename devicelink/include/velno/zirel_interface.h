@@ -10,9 +10,9 @@
 // previous one has arrived.
 #pragma once
 
-#include "velno/link_messages.h"
-#include "velno/velnohwi_export.h"
-#include "velno/window_handle.h"
+#include <velno/link_messages.h>
+#include <velno/velnohwi_export.h>
+#include <velno/window_handle.h>
 
 #include <array>
 #include <atomic>
@@ -28,8 +28,8 @@ inline constexpr std::size_t TRANSFER_SIZE = 65;
 
 namespace link {
 class DeviceCell;
-class Worker;
-struct WorkerState;
+class Driver;
+struct DriverState;
 }  // namespace link
 
 class VELNOHWI_EXPORT CZirelInterface {
@@ -82,10 +82,10 @@ public:
     std::atomic<bool> m_bWriting{false};
 
 private:
-    friend class link::Worker;
+    friend class link::Driver;
 
     // The run flag, the lock of m_pDevice, and the HID backend.
-    std::unique_ptr<link::WorkerState> m_state;
+    std::unique_ptr<link::DriverState> m_state;
 };
 
 }  // namespace velno

@@ -1,4 +1,4 @@
-#include "string_table.h"
+#include "strings/string_table.h"
 
 #include <charconv>
 

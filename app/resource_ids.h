@@ -1,0 +1,75 @@
+// The program's resource ids that more than one window uses or that tests
+// drive: string-table entries, menu commands and bitmaps. The numbers are
+// those of the string tables and of the art's file names; texts of a single
+// dialog's own controls stay with that dialog.
+#pragma once
+
+namespace velno {
+
+// String-table entries (strings/en_1033.txt, strings/zh_CN_2052.txt).
+inline constexpr int IDS_TOOLBAR_FIRST = 1;  // "New" .. "Quit", one per tool-bar button
+inline constexpr int IDS_LAYER_FIRST = 9;  // "Layer 1"; 8 + n names layer n
+inline constexpr int IDS_ONLINE = 15;
+inline constexpr int IDS_OFFLINE = 16;
+inline constexpr int IDS_COLUMN_FIRST = 17;  // "Num", "Key Code", "Key Value", "Layer"
+inline constexpr int IDS_SWITCH_FACE_BASE = 20;  // 20 + n: "L1" .. "L6"
+inline constexpr int IDS_PROHIBIT_OPERATION = 31;
+inline constexpr int IDS_MAX_KEY_CODES = 33;
+inline constexpr int IDS_NO_DEVICE_TITLE = 34;
+inline constexpr int IDS_NO_DEVICE = 35;
+inline constexpr int IDS_CLEAR_ALL_TITLE = 36;
+inline constexpr int IDS_CLEAR_ALL_QUESTION = 37;
+inline constexpr int IDS_WORK_FAILED = 39;
+inline constexpr int IDS_WRITE_DONE = 40;
+inline constexpr int IDS_WRITE_FAILED = 41;
+inline constexpr int IDS_READ_DONE = 42;
+inline constexpr int IDS_READ_FAILED = 43;
+inline constexpr int IDS_TRANSFER_TITLE = 44;
+inline constexpr int IDS_TRANSFER_RUNNING = 45;
+inline constexpr int IDS_MANUAL_FILE = 46;
+inline constexpr int IDS_OPEN_FILE_FAILED = 48;
+inline constexpr int IDS_CREATE_FILE_FAILED = 49;
+
+// Commands of the main window's menu bar and tool bar.
+inline constexpr int ID_FILE_NEW = 32788;
+inline constexpr int ID_FILE_OPEN = 32789;
+inline constexpr int ID_FILE_SAVE = 32790;
+inline constexpr int ID_WRITE_KEYBOARD = 32791;
+inline constexpr int ID_READ_KEYBOARD = 32792;
+inline constexpr int ID_CARD_SETTING = 32793;
+inline constexpr int ID_USER_MANUAL = 32794;
+inline constexpr int ID_QUIT = 32795;
+inline constexpr int ID_KEY_PROPERTY = 32796;
+inline constexpr int ID_CLEAR_ALL_SETTING = 32797;
+inline constexpr int ID_ABOUT = 32800;
+inline constexpr int ID_LANGUAGE_CHINESE = 32823;
+inline constexpr int ID_LANGUAGE_ENGLISH = 32824;
+
+// The same two numbers mean one thing in the key pop-up menu (166) and
+// another in a code list's menu (171): each menu routes its own.
+inline constexpr int ID_KEY_CLEAR_LAYER = 32834;
+inline constexpr int ID_KEY_CLEAR_ALL = 32835;
+inline constexpr int ID_KEY_SWITCH_LAYER1 = 32836;  // 32837, 32838: layers 2 and 3
+inline constexpr int ID_SEQUENCE_CLEAR_SELECTED = 32834;
+inline constexpr int ID_SEQUENCE_CLEAR_ALL = 32835;
+
+// Bitmaps, by the id in their art's file name.
+inline constexpr int IDB_APPLICATION_ICON = 128;
+inline constexpr int IDB_TOOLBAR_FIRST = 144;  // 144 .. 151 in tool-bar order
+inline constexpr int IDB_KEY_FACE_HOVER = 152;
+inline constexpr int IDB_KEY_FACE_NORMAL = 153;
+inline constexpr int IDB_USB_ONLINE = 164;
+inline constexpr int IDB_USB_OFFLINE = 165;
+inline constexpr int IDB_KEY_FACE_PRESSED = 167;
+inline constexpr int IDB_KEY_FACE_TALL_HOVER = 168;
+inline constexpr int IDB_KEY_FACE_TALL_NORMAL = 169;
+inline constexpr int IDB_KEY_FACE_TALL_PRESSED = 170;
+inline constexpr int IDB_MSGBOX_NOTICE = 173;
+inline constexpr int IDB_MSGBOX_ERROR = 174;
+inline constexpr int IDB_MSGBOX_QUESTION = 175;
+inline constexpr int IDB_MSGBOX_PROGRESS = 176;
+inline constexpr int IDB_KEY_FACE_WIDE_HOVER = 179;
+inline constexpr int IDB_KEY_FACE_WIDE_NORMAL = 180;
+inline constexpr int IDB_KEY_FACE_WIDE_PRESSED = 181;
+
+}  // namespace velno
