@@ -2,6 +2,7 @@
 
 #include "app/platform/data_folder.h"
 #include "app/platform/language.h"
+#include "app/platform/qt_translations.h"
 #include "app/platform/resources.h"
 #include "app/zirel_unp_dlg.h"
 
@@ -32,6 +33,8 @@ void CZirelUnpApp::PrepareStart(const std::filesystem::path& dataFolder, Languag
 bool CZirelUnpApp::InitInstance()
 {
     PrepareStart(platform::DataFolder().toStdString(), platform::SystemDefaultLanguage());
+    // Without them Qt's own dialogs stay English, which the program can live with.
+    static_cast<void>(platform::InstallQtTranslations(platform::LanguageInForce()));
     CZirelUnpDlg dialog(m_config, m_keyNames);
     dialog.DoModal();
     return false;
