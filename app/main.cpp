@@ -16,6 +16,8 @@ int main(int argc, char** argv)
     }
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
+    // The desktop entry's id: window grouping, and the Wayland app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velno.VelnoU"));
     application.setWindowIcon(velno::ApplicationIcon());
     velno::App().InitInstance();
     return 0;
