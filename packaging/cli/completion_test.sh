@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Checks the shell completion of velnoctl in this folder.
+#
+# bash: velnoctl.bash is sourced into a non-interactive bash; for each case of
+# the table below, COMP_WORDS, COMP_CWORD, COMP_LINE and COMP_POINT are set
+# as bash sets them for the command line, _velnoctl is called and COMPREPLY
+# is compared, as a set, with the expected words. The completion needs nothing
+# from the bash-completion package; the table is run once without it and,
+# when the package is installed, once more with it loaded, and then its
+# dynamic loader must find the file under the name "velnoctl".
+#
+# zsh: _velnoctl must parse (zsh -n) and compinit must take it for velnoctl;
+# skipped when zsh is not installed.
+#
+# Usage: completion_test.sh
+set -u
+
+here=$(cd "$(dirname "$0")" && pwd)
+failures=0
+fail() {
+    echo "FAIL: $*" >&2
+    failures=$((failures + 1))
+}
+
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+mkdir -p "$tmp/files/sub" "$tmp/files/-dash"
+touch "$tmp/files/a.dat" "$tmp/files/B.DAT" "$tmp/files/c d.dat" "$tmp/files/b.txt" "$tmp/files/sub/in.dat"
+
+# One case a line: mode | command line | expected words, comma-separated.
+# The command line is completed at its end. Mode "split" splits words at '='
+# as bash does with its default COMP_WORDBREAKS ("--from=w" becomes
+# "--from" "=" "w"); mode "whole" keeps "--from=w" one word, as with a
+# COMP_WORDBREAKS without '='. Files are those made above.
+cases='
+split|velnoctl |format,show,pack,unpack,diff,list,read,write
+split|velnoctl wr|write
+split|velnoctl -|-h,--help,--version
+split|velnoctl bogus |
+split|velnoctl format --|--output,--name,--help
+split|velnoctl show -|-h,--help
+split|velnoctl pack -|-o,--output,-h,--help
+split|velnoctl unpack -|-o,--output,--name,--from,-h,--help
+split|velnoctl diff --|--help
+split|velnoctl list -|-h,--help
+split|velnoctl read --|--output,--name,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl write --|--verify,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl read -o x.dat --|--name,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl read --output=x.dat --|--name,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl write a.dat --quiet --|--verify,--wait,--timeout,--help
+split|velnoctl read --progress --|--output,--name,--wait,--timeout,--help
+split|velnoctl unpack x --from |read,write
+split|velnoctl unpack x --from w|write
+split|velnoctl unpack x --from=|read,write
+split|velnoctl unpack x --from=r|read
+whole|velnoctl unpack x --from=w|--from=write
+split|velnoctl show |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl format |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl write |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl diff |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl show s|sub
+split|velnoctl show sub/|sub/in.dat
+split|velnoctl show c|c d.dat
+split|velnoctl diff a.dat |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl diff a.dat b.dat |
+split|velnoctl show a.dat |
+split|velnoctl write a.dat --verify |
+split|velnoctl show -- |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl show -- -|-dash
+split|velnoctl pack |a.dat,B.DAT,c d.dat,b.txt,sub,-dash
+split|velnoctl unpack |a.dat,B.DAT,c d.dat,b.txt,sub,-dash
+split|velnoctl pack a.dat -o |a.dat,B.DAT,c d.dat,b.txt,sub,-dash
+split|velnoctl pack a.dat -o b|b.txt
+split|velnoctl read -o |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl format a.dat --output |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl unpack x.img --output=|a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl unpack --name --from |a.dat,B.DAT,c d.dat,b.txt,sub,-dash
+split|velnoctl read --name |
+split|velnoctl read --wait |
+split|velnoctl write a.dat --timeout |
+split|velnoctl read |
+split|velnoctl list |
+'
+
+# The words of the case line $2, split as mode $1 says, one a line; the
+# word under the cursor last (empty when the line ends in a space).
+split_words() {
+    local mode=$1 line=$2 word
+    local -a words
+    read -r -a words <<<"$line"
+    [[ $line == *' ' ]] && words+=("")
+    for word in "${words[@]}"; do
+        if [[ $mode == split && $word == *=* ]]; then
+            printf '%s\n' "${word%%=*}" "="
+            [[ -n ${word#*=} ]] && printf '%s\n' "${word#*=}"
+        else
+            printf '%s\n' "$word"
+        fi
+    done
+}
+
+# Runs the table in a fresh bash; $1 is a file to source before velnoctl.bash
+# (or empty). Prints one line for each case that fails.
+run_table() {
+    local preload=$1 mode line expected got words
+    while IFS='|' read -r mode line expected; do
+        [[ -n $mode ]] || continue
+        words=$(split_words "$mode" "$line"; echo .)  # "." keeps a last empty word
+        got=$(cd "$tmp/files" && PRELOAD=$preload SCRIPT=$here/velnoctl.bash LINE=$line WORDS=$words bash --norc --noprofile -c '
+            [[ -n $PRELOAD ]] && { source "$PRELOAD" || exit 3; }
+            source "$SCRIPT" || exit 3
+            mapfile -t COMP_WORDS < <(printf %s "${WORDS%.}")
+            COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
+            COMP_LINE=$LINE
+            COMP_POINT=${#LINE}
+            cur=${COMP_WORDS[COMP_CWORD]}
+            prev=${COMP_WORDS[COMP_CWORD - 1]}
+            _velnoctl velnoctl "$cur" "$prev" || exit 4
+            for word in "${COMPREPLY[@]}"; do printf "%s\n" "$word"; done
+        ') || { echo "'$line' ($mode): the shell failed"; continue; }
+        got=$(sort <<<"$got" | paste -sd, -)
+        expected=$(tr , '\n' <<<"$expected" | sort | paste -sd, -)
+        [[ $got == "$expected" ]] || echo "'$line' ($mode): expected [$expected], got [$got]"
+    done <<<"$cases"
+}
+
+# bash, without bash-completion.
+registered=$(bash --norc --noprofile -c 'source "$1" && complete -p velnoctl' _ "$here/velnoctl.bash" 2>&1)
+[[ $registered == "complete -F _velnoctl velnoctl" ]] || fail "velnoctl.bash registers [$registered]"
+while IFS= read -r problem; do
+    [[ -n $problem ]] && fail "bash: $problem"
+done < <(run_table "")
+
+# bash, with bash-completion loaded, and found by its dynamic loader.
+bash_completion=/usr/share/bash-completion/bash_completion
+if [[ -r $bash_completion ]]; then
+    while IFS= read -r problem; do
+        [[ -n $problem ]] && fail "bash with bash-completion: $problem"
+    done < <(run_table "$bash_completion")
+
+    mkdir -p "$tmp/user/completions"
+    cp "$here/velnoctl.bash" "$tmp/user/completions/velnoctl"
+    loaded=$(BASH_COMPLETION_USER_DIR=$tmp/user bash --norc --noprofile -c '
+        source "$1" || exit 3
+        if declare -F _comp_load >/dev/null; then _comp_load velnoctl
+        else __load_completion velnoctl; fi
+        complete -p velnoctl' _ "$bash_completion" 2>&1)
+    [[ $loaded == "complete -F _velnoctl velnoctl" ]] ||
+        fail "bash-completion's loader does not find completions/velnoctl: [$loaded]"
+else
+    echo "bash-completion is not installed: its part is skipped"
+fi
+
+# zsh.
+if command -v zsh >/dev/null 2>&1; then
+    out=$(zsh -n "$here/_velnoctl" 2>&1) || fail "zsh -n _velnoctl: $out"
+    mkdir -p "$tmp/zfunc"
+    cp "$here/_velnoctl" "$tmp/zfunc/_velnoctl"
+    taken=$(cd "$tmp" && HOME=$tmp zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit; compinit -u -D; print -r -- ${_comps[velnoctl]-}' _ "$tmp/zfunc" 2>&1)
+    [[ $taken == _velnoctl ]] || fail "zsh compinit takes [$taken] for velnoctl"
+else
+    echo "zsh is not installed: its part is skipped"
+fi
+
+if [[ $failures -ne 0 ]]; then
+    echo "$failures check(s) failed" >&2
+    exit 1
+fi
+echo "completion: all checks passed"
