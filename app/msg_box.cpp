@@ -167,18 +167,25 @@ void CMsgBox::OnInitDialog()
     m_stcIcon.setGeometry(dlu.X(14), dlu.Y(12), kIconSize, kIconSize);
     m_stcText.setGeometry(dlu.Rect(39, 16, 100, 10));
 
-    // One line, never wrapped or cut: the box grows with its text.
-    const int textWidth = QFontMetrics(font()).horizontalAdvance(m_strText);
-    m_stcText.resize(textWidth, m_stcText.height());
+    // Never wrapped or cut: the box grows with its text, wider for a longer
+    // line and taller for each line after the first.
+    const QFontMetrics metrics(font());
+    const QStringList lines = m_strText.split(QLatin1Char('\n'));
+    int textWidth = 0;
+    for (const QString& line : lines)
+        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
+    const int extraHeight = static_cast<int>(lines.size() - 1) * metrics.lineSpacing();
+    m_stcText.resize(textWidth, m_stcText.height() + extraHeight);
     const int contentWidth = std::max(textWidth, MinimumContentWidth(controls));
     const int width = contentWidth + m_stcText.x() + kTextRightMargin;
-    m_stcPanel.resize(width, m_stcPanel.height());
+    m_stcPanel.resize(width, m_stcPanel.height() + extraHeight);
     // The toolkit draws the frame outside the widget: the widget's rectangle
-    // is the box's outer rectangle here, and its height never changes.
-    setFixedSize(width, templateSize.height());
+    // is the box's outer rectangle here.
+    const int height = templateSize.height() + extraHeight;
+    setFixedSize(width, height);
 
     const int right = width;
-    const int bottom = templateSize.height();
+    const int bottom = height;
     if (m_pBtnRight)
         m_pBtnRight->move(right - kRightButtonFromRight, bottom - kButtonFromBottom);
     if (m_pBtnLeft)

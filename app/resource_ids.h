@@ -30,6 +30,17 @@ inline constexpr int IDS_MANUAL_FILE = 46;
 inline constexpr int IDS_OPEN_FILE_FAILED = 48;
 inline constexpr int IDS_CREATE_FILE_FAILED = 49;
 
+// Texts added since the first release take ids from this one range, here
+// and nowhere else, so that they never meet an id the tables had before.
+inline constexpr int IDS_ADDED_FIRST = 500;
+inline constexpr int IDS_NO_ACCESS_STATUS = 500;  // the status line: keypad present, not ours to open
+inline constexpr int IDS_NO_ACCESS_TITLE = 501;
+inline constexpr int IDS_NO_ACCESS = 502;  // how to allow access
+inline constexpr int IDS_MANUAL_TITLE = 503;
+inline constexpr int IDS_MANUAL_NOT_FOUND = 504;  // %1 the file name, %2 the folders looked in
+inline constexpr int IDS_MANUAL_NOT_OPENED = 505;  // %1 the file found
+inline constexpr int IDS_ADDED_LAST = 999;
+
 // Commands of the main window's menu bar and tool bar.
 inline constexpr int ID_FILE_NEW = 32788;
 inline constexpr int ID_FILE_OPEN = 32789;

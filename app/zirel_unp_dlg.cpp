@@ -14,6 +14,7 @@
 #include "app/voice_set_dlg.h"
 #include "model/keypad_geometry.h"
 #include "model/shift_caps_tracker.h"
+#include <velno/hid_interfaces.h>
 
 #include <QAction>
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <chrono>
 #include <filesystem>
 #include <utility>
 
@@ -37,6 +39,9 @@ constexpr const char* kKeyMenu = "menu 166";
 constexpr const char* kDialog = "dialog 102";
 
 const QColor kTransparent(255, 255, 255);
+
+// How often a keypad whose open was refused is looked at again.
+constexpr std::chrono::milliseconds kAccessCheckInterval{1000};
 
 constexpr int kToolBarFirstCommand = ID_FILE_NEW;  // 32788 .. 32795 in button order
 constexpr int kToolBarButtons = 8;
@@ -290,6 +295,8 @@ void CZirelUnpDlg::OnInitDialog()
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
     m_statusText.raise();
     m_statusPicture.SetPicture(IDB_USB_OFFLINE, kTransparent);
+    m_accessCheck.setInterval(kAccessCheckInterval);
+    connect(&m_accessCheck, &QTimer::timeout, this, [this] { CheckRefusedKeypad(); });
 
     // Escape and Enter never reach a control of this window.
     qApp->installEventFilter(this);
@@ -482,8 +489,25 @@ void CZirelUnpDlg::OnKeyLeave(WPARAM wParam, LPARAM)
 
 void CZirelUnpDlg::OnUserManual()
 {
-    // A missing manual is the desktop's to report, not the program's.
-    static_cast<void>(platform::OpenDocumentBesideProgram(platform::LoadString(IDS_MANUAL_FILE)));
+    // The manual of the language in force; a button that does nothing would
+    // leave the user guessing, so every failure gets a box.
+    const QString fileName = platform::LoadString(IDS_MANUAL_FILE);
+    const QStringList folders = platform::DocumentFolders();
+    const QString path = platform::FindDocument(folders, fileName);
+    if (path.isEmpty()) {
+        QStringList lines;
+        for (const QString& folder : folders)
+            lines << QDir::toNativeSeparators(folder);
+        static_cast<void>(ShowMsgBox(platform::LoadString(IDS_MANUAL_TITLE),
+                                     platform::LoadString(IDS_MANUAL_NOT_FOUND).arg(fileName, lines.join(u'\n')),
+                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
+        return;
+    }
+    if (!platform::OpenDocument(path)) {
+        static_cast<void>(ShowMsgBox(platform::LoadString(IDS_MANUAL_TITLE),
+                                     platform::LoadString(IDS_MANUAL_NOT_OPENED).arg(QDir::toNativeSeparators(path)),
+                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
+    }
 }
 
 void CZirelUnpDlg::OnAbout()
@@ -524,26 +548,63 @@ void CZirelUnpDlg::SwitchLanguage(bool toChinese)
 
 void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
 {
-    if (m_bDeviceOnline == 1)
+    // The link says so after its attempt to open the keypad, whether or not
+    // the keypad opened.
+    if (m_bDeviceOnline == 1 || m_bAccessRefused)
         return;
+    if (KeypadOpenError() == std::errc::permission_denied) {
+        m_bAccessRefused = true;
+        ShowStatus(IDB_USB_OFFLINE, IDS_NO_ACCESS_STATUS);
+        m_accessCheck.start();
+        return;
+    }
     m_bDeviceOnline = 1;
-    m_statusPicture.SetPicture(IDB_USB_ONLINE, kTransparent);
-    m_statusText.setText(platform::LoadString(IDS_ONLINE));
+    ShowStatus(IDB_USB_ONLINE, IDS_ONLINE);
 }
 
 void CZirelUnpDlg::OnLinkOffline(WPARAM, LPARAM)
 {
+    if (m_bAccessRefused) {
+        m_bAccessRefused = false;
+        m_accessCheck.stop();
+        ShowStatus(IDB_USB_OFFLINE, IDS_OFFLINE);
+        return;
+    }
     if (m_bDeviceOnline == 0)
         return;
     m_bDeviceOnline = 0;
-    m_statusPicture.SetPicture(IDB_USB_OFFLINE, kTransparent);
-    m_statusText.setText(platform::LoadString(IDS_OFFLINE));
+    ShowStatus(IDB_USB_OFFLINE, IDS_OFFLINE);
+}
+
+void CZirelUnpDlg::CheckRefusedKeypad()
+{
+    // Access granted while the keypad stays plugged in (an administrator
+    // applied the rule): the link keeps its failed open until the keypad is
+    // pulled out, so it is opened again here.
+    if (!m_link.IsZirelExisted() || KeypadOpenError() == std::errc::permission_denied)
+        return;
+    m_accessCheck.stop();
+    m_bAccessRefused = false;
+    static_cast<void>(m_link.ClosePipe());
+    static_cast<void>(m_link.CreatePipe());
+    m_bDeviceOnline = 1;
+    ShowStatus(IDB_USB_ONLINE, IDS_ONLINE);
+}
+
+void CZirelUnpDlg::ShowStatus(int bitmapId, int textId)
+{
+    m_statusPicture.SetPicture(bitmapId, kTransparent);
+    m_statusText.setText(platform::LoadString(textId));
 }
 
 bool CZirelUnpDlg::KeypadOnline()
 {
     if (m_bDeviceOnline == 1)
         return true;
+    if (m_bAccessRefused) {
+        static_cast<void>(ShowMsgBox(IDS_NO_ACCESS_TITLE, IDS_NO_ACCESS, MSGBOX_ICON_ERROR | MSGBOX_OK));
+        return false;
+    }
     static_cast<void>(ShowMsgBox(IDS_NO_DEVICE_TITLE, IDS_NO_DEVICE, MSGBOX_ICON_ERROR | MSGBOX_OK));
     return false;
 }

@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
@@ -89,6 +90,9 @@ public:
 
     std::int32_t m_bDeviceOnline = 0;
     std::int32_t m_bRestartOnClose = 0;
+    // The keypad is plugged in but this user may not open it: the status
+    // says so, and Read and Write tell how to allow access.
+    bool m_bAccessRefused = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -106,8 +110,11 @@ private:
     void SelectFirstLayer();
     [[nodiscard]] QAction* AddMenuCommand(QMenu& menu, int commandId);
     void ConnectCommand(QAction* action, int commandId);
-    // Whether the keypad is on-line; the "No Device" box when it is not.
+    // Whether the keypad is on-line; the "No Device" box (or the one about
+    // access) when it is not.
     [[nodiscard]] bool KeypadOnline();
+    void CheckRefusedKeypad();
+    void ShowStatus(int bitmapId, int textId);
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
     KeyboardConfig& m_config;
@@ -124,6 +131,7 @@ private:
     QLabel m_statusText;
     CPictureCtrl m_statusPicture;
     QPlainTextEdit m_description;
+    QTimer m_accessCheck;
 };
 
 // The description as the box shows it: `text` as it stands when it fits in

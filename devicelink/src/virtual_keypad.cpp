@@ -67,6 +67,13 @@ bool VirtualKeypad::IsPlugged() const
     return fs::exists(m_stateFile, error);
 }
 
+bool VirtualKeypad::RefusesOpen() const
+{
+    std::error_code error;
+    const fs::file_status status = fs::status(m_stateFile, error);
+    return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+}
+
 void VirtualKeypad::Plug()
 {
     if (!IsPlugged())
@@ -305,8 +312,11 @@ public:
     OpenResult Open(const std::string& path) override
     {
         for (const auto& keypad : m_keypads) {
-            if (keypad->Owns(path) && keypad->IsPlugged())
+            if (keypad->Owns(path) && keypad->IsPlugged()) {
+                if (keypad->RefusesOpen())
+                    return {nullptr, std::make_error_code(std::errc::permission_denied)};
                 return {std::make_unique<VirtualDevice>(keypad), {}};
+            }
         }
         return {nullptr, std::make_error_code(std::errc::no_such_device)};
     }

@@ -5,7 +5,8 @@
 // pulls it out, and a receive that is waiting fails at once, as a read from
 // a pulled keypad does. The file holds the 67 blocks last written to the
 // keypad (4288 bytes, as written); a new or empty file is a keypad with the
-// start-up configuration. A read request is answered with the stored blocks
+// start-up configuration; a read-only one is a keypad this user may not
+// open. A read request is answered with the stored blocks
 // in the layout a keypad sends, then the end report.
 //
 // Tests drive one in-process and inject faults.
@@ -54,6 +55,9 @@ public:
 
     [[nodiscard]] const std::filesystem::path& StateFile() const { return m_stateFile; }
     [[nodiscard]] bool IsPlugged() const;
+    // A read-only state file stands for a device node this user may not
+    // open: the keypad is listed, and opening it is refused.
+    [[nodiscard]] bool RefusesOpen() const;
     // Creates the state file if it is missing (a keypad with the start-up
     // configuration when it is new).
     void Plug();

@@ -301,6 +301,29 @@ private slots:
             QCOMPARE(bar->geometry(), QRect(15, height - 36, width - 40, 20));
     }
 
+    void linesAfterTheFirstMakeTheBoxTaller()
+    {
+        // Lines of different lengths: the widest sets the width, each line
+        // after the first adds one line's height, and nothing is cut.
+        const QString text =
+            QStringLiteral("The keypad is plugged in.\nA much longer second line of the text, widest of all.\nThird");
+        const QFontMetrics metrics(DialogFont());
+        const int widest =
+            metrics.horizontalAdvance(QStringLiteral("A much longer second line of the text, widest of all."));
+        const DialogUnits dlu(DialogFont());
+        const int extra = 2 * metrics.lineSpacing();
+
+        TestBox box;
+        box.SetMessage(QStringLiteral("No Access"), text, 0x31);
+        box.show();
+        const int width = std::max(widest, 86) + dlu.X(39) + 28;
+        const int height = dlu.Y(61) + extra;
+        QCOMPARE(box.size(), QSize(width, height));
+        QCOMPARE(box.Label(CMsgBox::IDC_PANEL)->geometry(), QRect(0, 0, width, dlu.Y(38) + extra));
+        QCOMPARE(box.Label(CMsgBox::IDC_TEXT)->geometry(), QRect(dlu.X(39), dlu.Y(16), widest, dlu.Y(10) + extra));
+        QCOMPARE(RightButton(box)->geometry(), QRect(width - 116, height - 42, 86, 30));
+    }
+
     void widerTextWidensByTheExtraWidth()
     {
         const QString shortText = QStringLiteral("Write to the keypad failed because the keypad was unplugged");

@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QImage>
 #include <QMenu>
 #include <QMenuBar>
@@ -29,6 +31,8 @@
 #include <memory>
 #include <optional>
 #include <vector>
+
+Q_DECLARE_METATYPE(velno::Language)
 
 using namespace velno;
 using namespace velno::testing;
@@ -65,6 +69,17 @@ void CloseNextModal(QString& className)
     });
 }
 
+// Stands in for the desktop: notes each file it is asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+
+public:
+    QList<QUrl> opened;
+
+public slots:
+    void Open(const QUrl& url) { opened << url; }
+};
+
 }  // namespace
 
 class ZirelUnpDlgTest : public QObject {
@@ -92,6 +107,11 @@ private slots:
     void cutDescription();
     void tooWideDescriptionIsCutInTheWindow();
     void statusFollowsTheKeypad();
+    void keypadThatRefusesThisUser_data();
+    void keypadThatRefusesThisUser();
+    void helpOpensTheManualOfTheLanguage_data();
+    void helpOpensTheManualOfTheLanguage();
+    void helpSaysWhereItLookedForAMissingManual();
     void escapeEnterAndShortcutsDoNothing();
     void menuBarKeepsEscapeAndEnter();
     void toolBarAndMenus();
@@ -538,6 +558,127 @@ void ZirelUnpDlgTest::statusFollowsTheKeypad()
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB Off-Line"), 5000);
     QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
     QCOMPARE(dlg.m_bDeviceOnline, 0);
+}
+
+void ZirelUnpDlgTest::keypadThatRefusesThisUser_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("English") << Language::English << QStringLiteral("USB No Access")
+                             << QStringLiteral("No Access to the Keypad");
+    QTest::newRow("Chinese") << Language::SimplifiedChinese << QStringLiteral("USB 无访问权限")
+                             << QStringLiteral("无法访问键盘");
+}
+
+// A keypad that is plugged in but whose device node this user may not open
+// (the virtual keypad's read-only state file) is not "USB On-Line": the
+// status says so, Read and Write tell how to allow access, and the status
+// follows when access is granted or the keypad is pulled out.
+void ZirelUnpDlgTest::keypadThatRefusesThisUser()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, status);
+    QFETCH(QString, title);
+    platform::SetLanguageInForce(language);
+    const QFileDevice::Permissions readOnly = QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    // Made read-only before it appears: the link must never see it writable.
+    const auto plugRefused = [this, readOnly] {
+        QFile plug(m_keypadFile + QStringLiteral(".new"));
+        return plug.open(QIODevice::WriteOnly) && plug.setPermissions(readOnly) && plug.rename(m_keypadFile);
+    };
+    QVERIFY(plugRefused());
+    TestDlg& dlg = Window();
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), status, 5000);
+    QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
+    QCOMPARE(dlg.m_bDeviceOnline, 0);
+
+    for (const int command : {ID_WRITE_KEYBOARD, ID_READ_KEYBOARD}) {
+        std::optional<SeenBox> seen;
+        AnswerNextBox(seen);
+        if (command == ID_WRITE_KEYBOARD)
+            dlg.OnWriteKeyboard();
+        else
+            dlg.OnReadKeyboard();
+        QVERIFY(seen);
+        QCOMPARE(seen->title, title);
+        QVERIFY2(seen->text.contains(QStringLiteral("70-velno-keypad.rules")), qPrintable(seen->text));
+    }
+    QCOMPARE(QFileInfo(m_keypadFile).size(), 0);  // nothing was written
+
+    // Access granted while it stays plugged in (an administrator re-ran udev).
+    QVERIFY(QFile::setPermissions(m_keypadFile, readOnly | QFileDevice::WriteOwner));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.m_bDeviceOnline, 1, 5000);
+    QCOMPARE(dlg.StatusText().text(), platform::LoadString(IDS_ONLINE));
+    QCOMPARE(dlg.StatusPicture().BitmapId(), 164);
+
+    // Pulled out while refused: the link posts nothing, the window notices.
+    QVERIFY(QFile::remove(m_keypadFile));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.m_bDeviceOnline, 0, 5000);
+    QVERIFY(plugRefused());
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), status, 5000);
+    QFile::setPermissions(m_keypadFile, readOnly | QFileDevice::WriteOwner);
+    QVERIFY(QFile::remove(m_keypadFile));
+    QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), platform::LoadString(IDS_OFFLINE), 5000);
+    QCOMPARE(dlg.m_bDeviceOnline, 0);
+}
+
+void ZirelUnpDlgTest::helpOpensTheManualOfTheLanguage_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QString>("fileName");
+    QTest::newRow("English") << Language::English << QStringLiteral("VelnoU-manual-en.html");
+    QTest::newRow("Chinese") << Language::SimplifiedChinese << QStringLiteral("VelnoU-manual-zh_CN.html");
+}
+
+// Help, from the tool bar and the menu, hands the manual of the language in
+// force to the desktop; here it lies where an installed program has it.
+void ZirelUnpDlgTest::helpOpensTheManualOfTheLanguage()
+{
+    QFETCH(Language, language);
+    QFETCH(QString, fileName);
+    platform::SetLanguageInForce(language);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/../share/doc/velnou");
+    QVERIFY(QDir().mkpath(folder));
+    const QString manual = QDir(folder).absoluteFilePath(fileName);
+    const auto removeGuard = qScopeGuard([manual] { QFile::remove(manual); });
+    {
+        QFile file(manual);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    UrlRecorder recorder;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &recorder, "Open");
+    const auto handlerGuard = qScopeGuard([] { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); });
+
+    TestDlg& dlg = Window();
+    QList<QAction*> sources = dlg.ToolBar().actions();
+    for (QAction* menu : dlg.MenuBar().actions())
+        sources << menu->menu()->actions();
+    int triggered = 0;
+    for (QAction* source : sources) {
+        if (source->data().toInt() == ID_USER_MANUAL) {
+            source->trigger();
+            ++triggered;
+        }
+    }
+    QCOMPARE(triggered, 2);
+    const QUrl expected = QUrl::fromLocalFile(QFileInfo(manual).canonicalFilePath());
+    QCOMPARE(recorder.opened, QList<QUrl>({expected, expected}));
+}
+
+void ZirelUnpDlgTest::helpSaysWhereItLookedForAMissingManual()
+{
+    TestDlg& dlg = Window();
+    std::optional<SeenBox> seen;
+    AnswerNextBox(seen);
+    dlg.OnUserManual();
+    QVERIFY(seen);
+    QCOMPARE(seen->title, QStringLiteral("User Manual"));
+    const QDir program(QCoreApplication::applicationDirPath());
+    QCOMPARE(seen->text,
+             QStringLiteral("The user manual VelnoU-manual-en.html was not found.\nIt was looked for in:\n%1\n%2")
+                 .arg(QDir::cleanPath(program.absolutePath()),
+                      QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/doc/velnou")))));
 }
 
 void ZirelUnpDlgTest::escapeEnterAndShortcutsDoNothing()

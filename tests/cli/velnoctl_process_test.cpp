@@ -168,6 +168,20 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, "velnoctl: no keypad found within 0.2 s\n");
     EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"keypad.state", "varied.dat"}));
+
+    // A read-only state file is a keypad whose device node this user may not
+    // open: both commands say how to allow access, and nothing is written.
+    for (const char* command : {"write varied.dat", "read -o out.dat"}) {
+        const Ran refused = Shell(std::string("cp keypad.state refused.state && chmod a-w refused.state\n"
+                                              "VELNO_VIRTUAL_KEYPAD=refused.state velnoctl ")
+                                  + command + " --wait 0.5; status=$?; rm -f refused.state; exit $status");
+        EXPECT_EQ(refused.status, 1) << command;
+        EXPECT_NE(
+            refused.err.find("the keypad is plugged in but this user may not open it: install 70-velno-keypad.rules"),
+            std::string::npos)
+            << command << ": " << refused.err;
+        EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"keypad.state", "varied.dat"})) << command;
+    }
 }
 
 TEST_F(VelnoctlProgram, ATerminalGetsAProgressBar)

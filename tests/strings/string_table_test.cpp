@@ -70,7 +70,9 @@ TEST(StringTable, KeepsTheProgramsLiteralTexts)
     EXPECT_EQ(english.Get(42), "Keyboard data read success !");
     EXPECT_EQ(english.Get(43), "Keyboard data read failed !");
     EXPECT_EQ(english.Get(45), "Data is transmiting, please keep the Usb Cable connecting !!");
-    EXPECT_EQ(english.Get(46), "VelnoU Hepl Manual.doc");
+    // The manual's file name, one per language.
+    EXPECT_EQ(english.Get(46), "VelnoU-manual-en.html");
+    EXPECT_EQ(chinese.Get(46), "VelnoU-manual-zh_CN.html");
     EXPECT_EQ(english.Get(32795), "Quit");
     EXPECT_EQ(english.Get("menu 128", 32790), "&Save \tCtrl+S ");
     EXPECT_EQ(chinese.Get("menu 128", 32790), "\u4fdd\u5b58(&S)\tCtrl+S ");
