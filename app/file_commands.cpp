@@ -6,15 +6,16 @@
 #include "app/resource_ids.h"
 #include "model/config_text.h"
 #include "model/file_bytes.h"
+#include "model/file_store.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <memory>
 #include <string>
@@ -103,35 +104,13 @@ LocalTime LocalTimeNow()
     return {date.year(), date.month(), date.day(), time.hour(), time.minute(), time.second()};
 }
 
-// A file marked read-only keeps its content. The check is on the file's own
-// bits: the replacement by rename would pass over them, and so would the
-// superuser's writes.
-[[nodiscard]] bool IsReadOnly(const QFileInfo& target)
-{
-    const QFileDevice::Permissions permissions = target.permissions();
-    return !permissions.testFlag(QFileDevice::WriteOwner) || !permissions.testFlag(QFileDevice::WriteUser);
-}
-
-// Writes the configuration into a file beside the target and puts it in the
-// target's place only when every byte has been written, so that a failure
-// part-way (a full disk, a medium taken out) never costs the old file.
+// Stored as velnoctl stores its outputs: a regular file replaced whole and
+// synced, or left as it was on any failure; a read-only file refused.
 [[nodiscard]] bool WriteConfigFile(const QString& path, const KeyboardConfig& config)
 {
-    const QFileInfo target(path);
-    if (target.exists() && IsReadOnly(target))
-        return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
     const std::string bytes =
-        FileBytesFromConfigText(BuildConfigText(config, target.fileName().toStdString(), LocalTimeNow()));
-    if (file.write(bytes.data(), static_cast<qint64>(bytes.size())) != static_cast<qint64>(bytes.size()))
-        return false;  // the unfinished file is removed with `file`
-    // Flushed here, since commit() overlooks a failure of its own last flush
-    // and would put a cut-short file in the target's place.
-    if (!file.flush())
-        return false;
-    return file.commit();
+        FileBytesFromConfigText(BuildConfigText(config, QFileInfo(path).fileName().toStdString(), LocalTimeNow()));
+    return !StoreFile(std::filesystem::path(path.toStdU16String()), bytes);
 }
 
 }  // namespace
@@ -144,6 +123,12 @@ void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallb
     if (path.isEmpty())
         return;
 
+    // A FIFO or a device would hold the window for as long as it gives
+    // bytes: only a file is opened.
+    if (!QFileInfo(path).isFile()) {
+        ShowFailure(IDS_OPEN_FILE_FAILED);
+        return;
+    }
     QFile file(path);
     // Unbuffered, so that a read error reaches us rather than a short read.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {

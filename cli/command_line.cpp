@@ -11,7 +11,7 @@ struct OptionSpelling {
     std::string_view spelling;
 };
 
-constexpr std::array<OptionSpelling, 9> kSpellings = {{
+constexpr std::array<OptionSpelling, 10> kSpellings = {{
     {Option::Output, "-o"},
     {Option::Output, "--output"},
     {Option::Name, "--name"},
@@ -19,6 +19,7 @@ constexpr std::array<OptionSpelling, 9> kSpellings = {{
     {Option::Wait, "--wait"},
     {Option::Timeout, "--timeout"},
     {Option::Verify, "--verify"},
+    {Option::Force, "--force"},
     {Option::Progress, "--progress"},
     {Option::Quiet, "--quiet"},
 }};
@@ -28,6 +29,7 @@ bool* SwitchSlot(CommandLine& line, Option option)
 {
     switch (option) {
     case Option::Verify: return &line.verify;
+    case Option::Force: return &line.force;
     case Option::Progress: return &line.progress;
     case Option::Quiet: return &line.quiet;
     default: return nullptr;

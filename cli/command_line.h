@@ -22,6 +22,7 @@ enum class Option {
     Timeout,  // --timeout SECONDS, --timeout=SECONDS
     // Switches, which take none.
     Verify,  // --verify
+    Force,  // --force
     Progress,  // --progress
     Quiet,  // --quiet
 };
@@ -34,6 +35,7 @@ struct CommandLine {
     std::optional<std::string> wait;
     std::optional<std::string> timeout;
     bool verify = false;
+    bool force = false;
     bool progress = false;
     bool quiet = false;
     bool help = false;

@@ -7,6 +7,7 @@
 #include "cli/input.h"
 #include "cli/keypad_commands.h"
 #include "cli/output.h"
+#include "cli/packed_changes.h"
 #include "cli/save_time.h"
 #include "cli/show.h"
 #include "cli/system_language.h"
@@ -41,7 +42,7 @@ Outcome RunFormat(const CommandLine& line, const Streams& streams)
     const Result<LocalTime> time = SaveTime(streams.environment);
     if (!time.HasValue())
         return time.Error();
-    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in);
+    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in, AcceptanceOf(line));
     if (!config.HasValue())
         return config.Error();
     if (const std::optional<Failure> failure = WriteConfig(config.Value(), line, time.Value(), streams.out))
@@ -51,7 +52,7 @@ Outcome RunFormat(const CommandLine& line, const Streams& streams)
 
 Outcome RunShow(const CommandLine& line, const Streams& streams)
 {
-    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in);
+    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in, AcceptanceOf(line));
     if (!config.HasValue())
         return config.Error();
     const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
@@ -62,9 +63,10 @@ Outcome RunShow(const CommandLine& line, const Streams& streams)
 
 Outcome RunPack(const CommandLine& line, const Streams& streams)
 {
-    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in);
+    const Result<KeyboardConfig> config = ReadConfig(line.operands[0], streams.in, AcceptanceOf(line));
     if (!config.HasValue())
         return config.Error();
+    WarnOfPackedChanges(streams, line.operands[0], config.Value());
     std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config.Value(), image);
     if (const std::optional<Failure> failure = WriteOutput(line.output, Bytes(image), streams.out))
@@ -107,15 +109,17 @@ Outcome RunDiff(const CommandLine& line, const Streams& streams)
 {
     if (line.operands[0] == kStandardStreamArgument && line.operands[1] == kStandardStreamArgument)
         return UsageFailure("diff", "standard input can stand for only one of the files");
-    const Result<KeyboardConfig> a = ReadConfig(line.operands[0], streams.in);
+    const Result<KeyboardConfig> a = ReadConfig(line.operands[0], streams.in, AcceptanceOf(line));
     if (!a.HasValue())
         return a.Error();
-    const Result<KeyboardConfig> b = ReadConfig(line.operands[1], streams.in);
+    const Result<KeyboardConfig> b = ReadConfig(line.operands[1], streams.in, AcceptanceOf(line));
     if (!b.HasValue())
         return b.Error();
 
+    // Two files differ where the keypad would hold something else.
     const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
-    const std::vector<std::string> lines = DifferenceLines(a.Value(), b.Value(), names);
+    const std::vector<std::string> lines =
+        DifferenceLines(ConfigAsKeypadHoldsIt(a.Value()), ConfigAsKeypadHoldsIt(b.Value()), names);
     std::string text;
     for (const std::string& difference : lines)
         text += difference + '\n';
@@ -124,13 +128,15 @@ Outcome RunDiff(const CommandLine& line, const Streams& streams)
     return lines.empty() ? kDiffSame : kDiffDifferent;
 }
 
-constexpr std::array<Option, 2> kFormatOptions = {Option::Output, Option::Name};
-constexpr std::array<Option, 1> kPackOptions = {Option::Output};
+constexpr std::array<Option, 3> kFormatOptions = {Option::Output, Option::Name, Option::Force};
+constexpr std::array<Option, 1> kShowOptions = {Option::Force};
+constexpr std::array<Option, 2> kPackOptions = {Option::Output, Option::Force};
+constexpr std::array<Option, 1> kDiffOptions = {Option::Force};
 constexpr std::array<Option, 3> kUnpackOptions = {Option::Output, Option::Name, Option::From};
 constexpr std::array<Option, 6> kReadOptions = {Option::Output,  Option::Name,     Option::Wait,
                                                 Option::Timeout, Option::Progress, Option::Quiet};
-constexpr std::array<Option, 5> kWriteOptions = {Option::Verify, Option::Wait, Option::Timeout, Option::Progress,
-                                                 Option::Quiet};
+constexpr std::array<Option, 6> kWriteOptions = {Option::Verify,  Option::Force,    Option::Wait,
+                                                 Option::Timeout, Option::Progress, Option::Quiet};
 
 struct Command {
     std::string_view name;
@@ -143,10 +149,10 @@ struct Command {
 
 constexpr std::array<Command, 8> kCommands = {{
     {"format", 1, "input file", kFormatOptions, RunFormat, std::nullopt},
-    {"show", 1, "input file", {}, RunShow, std::nullopt},
+    {"show", 1, "input file", kShowOptions, RunShow, std::nullopt},
     {"pack", 1, "input file", kPackOptions, RunPack, std::nullopt},
     {"unpack", 1, "image file", kUnpackOptions, RunUnpack, std::nullopt},
-    {"diff", 2, "file to compare", {}, RunDiff, kDiffTrouble},
+    {"diff", 2, "file to compare", kDiffOptions, RunDiff, kDiffTrouble},
     {"list", 0, {}, {}, RunList, std::nullopt},
     {"read", 0, {}, kReadOptions, RunRead, std::nullopt},
     {"write", 1, "input file", kWriteOptions, RunWrite, std::nullopt},

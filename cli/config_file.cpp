@@ -4,6 +4,8 @@
 #include "cli/output.h"
 #include "model/file_bytes.h"
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 
@@ -27,16 +29,36 @@ std::string FileLineName(const CommandLine& line)
 
 }  // namespace
 
-Result<KeyboardConfig> ReadConfig(std::string_view path, std::istream& in)
+Acceptance AcceptanceOf(const CommandLine& line)
 {
-    Result<std::string> bytes = ReadInput(path, in);
+    return line.force ? Acceptance::Anything : Acceptance::ConfigurationOnly;
+}
+
+Result<KeyboardConfig> ReadConfig(std::string_view path, std::istream& in, Acceptance acceptance)
+{
+    Result<std::string> bytes = ReadInput(path, in, kMaxConfigInputSize + 1);
     if (!bytes.HasValue())
         return bytes.Error();
+    if (bytes.Value().size() > kMaxConfigInputSize)
+        return Failure{kExitUsage,
+                       InputName(path) + ": larger than " + std::to_string(kMaxConfigInputSize >> 20)
+                           + " MiB, not a keypad configuration"};
     // The program starts from its start-up state before it reads a file.
     KeyboardConfig config;
     InitDefaults(config);
-    ParseConfigText(config, ConfigTextFromFileBytes(bytes.Value()));
+    const ConfigTextFindings found = ParseConfigText(config, ConfigTextFromFileBytes(bytes.Value()));
+    if (found.FoundNothing() && acceptance == Acceptance::ConfigurationOnly)
+        return Failure{kExitUsage, InputName(path) + ": not a keypad configuration"};
     return config;
+}
+
+KeyboardConfig ConfigAsKeypadHoldsIt(const KeyboardConfig& config)
+{
+    std::array<std::uint8_t, kImageSize> written{};
+    PackDeviceReports(config, written);
+    std::array<std::uint8_t, kImageSize> read{};
+    ReadImageFromWriteImage(written, read);
+    return ConfigFromReadImage(read);
 }
 
 KeyboardConfig ConfigFromReadImage(ImageView image)

@@ -6,6 +6,7 @@
 #include "model/keyboard_config.h"
 #include "strings/string_table.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -31,10 +32,18 @@ struct Setting {
 // `layer`; for a layer-switch key that is its switch, whatever the layer holds.
 [[nodiscard]] Setting KeyLayerSetting(const KeyNameTable& names, const KeyRecord& key, int k, int layer);
 
-// "track 1", "track 1 Enter after data", "track 1 prefix", "track 1 suffix".
+// "track 1", "track 1 Enter after data", "track 1 prefix", "track 1 suffix",
+// at these places.
+inline constexpr std::size_t kTrackOnSetting = 0;
+inline constexpr std::size_t kTrackEnterSetting = 1;
+inline constexpr std::size_t kTrackPrefixSetting = 2;
+inline constexpr std::size_t kTrackSuffixSetting = 3;
 [[nodiscard]] std::vector<Setting> TrackSettings(const KeyNameTable& names, const CardTrack& track, int t);
 
-// "Key Batter", "Keystroke sounding", "sound mode".
+// "Key Batter", "Keystroke sounding", "sound mode", at these places.
+inline constexpr std::size_t kRepeatSetting = 0;
+inline constexpr std::size_t kSoundSetting = 1;
+inline constexpr std::size_t kModeSetting = 2;
 [[nodiscard]] std::vector<Setting> PropertySettings(const KeyProperty& property);
 
 }  // namespace velno::cli

@@ -32,8 +32,13 @@ std::vector<std::string> DifferenceLines(const KeyboardConfig& a, const Keyboard
     for (int t = 0; t < TrackCount; ++t) {
         const std::vector<Setting> inA = TrackSettings(names, a.tracks[t], t);
         const std::vector<Setting> inB = TrackSettings(names, b.tracks[t], t);
-        for (std::size_t i = 0; i < inA.size(); ++i)
-            CompareSettings(lines, inA[i], inB[i]);
+        // A track that is off keeps no Enter after data: its on/off line
+        // says all.
+        const bool bothOn = a.tracks[t].enabled != 0 && b.tracks[t].enabled != 0;
+        for (std::size_t i = 0; i < inA.size(); ++i) {
+            if (i != kTrackEnterSetting || bothOn)
+                CompareSettings(lines, inA[i], inB[i]);
+        }
     }
     const std::vector<Setting> inA = PropertySettings(a.keyProperty);
     const std::vector<Setting> inB = PropertySettings(b.keyProperty);

@@ -1,5 +1,7 @@
 #include "cli/help.h"
 
+#include "cli/config_file.h"
+
 #include <array>
 #include <utility>
 
@@ -10,34 +12,39 @@
 namespace velno::cli {
 namespace {
 
+static_assert(kMaxConfigInputSize == std::size_t{64} << 20, "the help texts say 64 MiB");
+
 constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT...\n"
                                    "Work on keypad configuration files (.dat) and configuration images, and\n"
                                    "read and write the keypad's configuration.\n"
                                    "\n"
                                    "Commands:\n"
-                                   "  format IN [-o OUT] [--name NAME]\n"
+                                   "  format IN [-o OUT] [--name NAME] [--force]\n"
                                    "        rewrite a configuration file exactly as the program saves it\n"
-                                   "  show IN\n"
+                                   "  show IN [--force]\n"
                                    "        list the keys by layer, the card tracks and the key properties\n"
-                                   "  pack IN [-o IMAGE]\n"
+                                   "  pack IN [-o IMAGE] [--force]\n"
                                    "        make the 4288-byte image that is written to the keypad\n"
                                    "  unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
                                    "        turn a configuration image into a configuration file\n"
-                                   "  diff A B\n"
-                                   "        list the settings in which two configuration files differ\n"
+                                   "  diff A B [--force]\n"
+                                   "        list the settings that two configuration files would program\n"
+                                   "        differently into the keypad\n"
                                    "\n"
                                    "Keypad commands:\n"
                                    "  list\n"
                                    "        list the HID interfaces present, the keypad marked\n"
                                    "  read [-o OUT] [--name NAME]\n"
                                    "        read the keypad's configuration into a configuration file\n"
-                                   "  write IN [--verify]\n"
+                                   "  write IN [--verify] [--force]\n"
                                    "        write a configuration file into the keypad\n"
                                    "On Linux, users may open the keypad once 70-velno-keypad.rules is installed\n"
                                    "in the udev rules folder (e.g. /lib/udev/rules.d/).\n"
                                    "\n"
                                    "IN and IMAGE may be '-' for standard input. Without -o, or with -o -, the\n"
-                                   "output goes to standard output.\n"
+                                   "output goes to standard output. An IN in which nothing of a keypad\n"
+                                   "configuration is found, an empty one among them, is refused unless --force\n"
+                                   "is given; an IN larger than 64 MiB is always refused.\n"
                                    "\n"
                                    "Options:\n"
                                    "  -h, --help     show this help; after a command, that command's help\n"
@@ -57,7 +64,7 @@ constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT
                                    "failed, 2 wrong usage or unacceptable input; diff: 0 same, 1 different,\n"
                                    "2 trouble.\n";
 
-constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name NAME]\n"
+constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name NAME] [--force]\n"
                                      "Read the configuration file IN and write it again exactly as the program\n"
                                      "saves it: every key, track and key property in its place, a fresh date line.\n"
                                      "\n"
@@ -65,12 +72,17 @@ constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name
                                      "                     whole, or left as it was if writing fails\n"
                                      "      --name NAME    file name for the file line (default: the name of OUT,\n"
                                      "                     else USER.dat)\n"
+                                     "      --force        read IN even when nothing of a keypad configuration is\n"
+                                     "                     found in it, as the program opens such a file\n"
                                      "  -h, --help         show this help\n"
                                      "\n"
                                      "IN may be '-' for standard input. The date line shows SOURCE_DATE_EPOCH when\n"
-                                     "it is set, else the current time, in local time.\n";
+                                     "it is set, else the current time, in local time. Without --force, an IN in\n"
+                                     "which no record of a configuration and no section end is found (an empty\n"
+                                     "one among them) is refused with exit status 2, as is an IN larger than\n"
+                                     "64 MiB.\n";
 
-constexpr std::string_view kShow = "Usage: velnoctl show IN\n"
+constexpr std::string_view kShow = "Usage: velnoctl show IN [--force]\n"
                                    "List the configuration file IN readably, one 'setting: value' line each:\n"
                                    "\n"
                                    "  key K layer L: NAMES       what key K (1..21) sends on layer L (1..3),\n"
@@ -85,18 +97,29 @@ constexpr std::string_view kShow = "Usage: velnoctl show IN\n"
                                    "\n"
                                    "A value a file holds beyond these words is shown as its number. Key names\n"
                                    "follow the system's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG).\n"
-                                   "IN may be '-' for standard input.\n"
+                                   "IN may be '-' for standard input. Without --force, an IN in which nothing\n"
+                                   "of a keypad configuration is found is refused with exit status 2, as is an\n"
+                                   "IN larger than 64 MiB.\n"
                                    "\n"
+                                   "      --force  read IN even when nothing of a keypad configuration is found\n"
+                                   "               in it: the settings it does not hold are shown at their\n"
+                                   "               fixed values\n"
                                    "  -h, --help   show this help\n";
 
-constexpr std::string_view kPack = "Usage: velnoctl pack IN [-o IMAGE]\n"
+constexpr std::string_view kPack = "Usage: velnoctl pack IN [-o IMAGE] [--force]\n"
                                    "Make the configuration image that the program writes to the keypad for the\n"
                                    "configuration file IN: 67 blocks of 64 bytes, 4288 bytes in all.\n"
                                    "\n"
                                    "  -o, --output IMAGE   write to IMAGE instead of standard output\n"
+                                   "      --force          read IN even when nothing of a keypad configuration\n"
+                                   "                       is found in it\n"
                                    "  -h, --help           show this help\n"
                                    "\n"
-                                   "IN may be '-' for standard input.\n";
+                                   "IN may be '-' for standard input. Without --force, an IN in which nothing\n"
+                                   "of a keypad configuration is found is refused with exit status 2, as is an\n"
+                                   "IN larger than 64 MiB. A value of IN that the image cannot carry as it is\n"
+                                   "(a negative key property goes as its low byte, a track on/off other than\n"
+                                   "0 or 1 as on) is named in a warning on standard error.\n";
 
 constexpr std::string_view kUnpack = "Usage: velnoctl unpack IMAGE [-o OUT] [--name NAME] [--from read|write]\n"
                                      "Turn a configuration image into a configuration file, as the program does\n"
@@ -114,10 +137,12 @@ constexpr std::string_view kUnpack = "Usage: velnoctl unpack IMAGE [-o OUT] [--n
                                      "IMAGE may be '-' for standard input. An image longer than 4288 bytes is\n"
                                      "refused with exit status 2.\n";
 
-constexpr std::string_view kDiff = "Usage: velnoctl diff A B\n"
-                                   "Compare the configuration files A and B by what the keypad would get, and\n"
-                                   "print one line for each setting that differs, in the order 'velnoctl show'\n"
-                                   "lists them:\n"
+constexpr std::string_view kDiff = "Usage: velnoctl diff A B [--force]\n"
+                                   "Tell whether the configuration files A and B would program the keypad\n"
+                                   "differently: each is compared as the keypad holds it once written (what\n"
+                                   "it cannot store, such as 'Enter after data' of a track that is off, is no\n"
+                                   "difference), and one line is printed for each setting that differs, in the\n"
+                                   "order 'velnoctl show' lists them:\n"
                                    "\n"
                                    "  SETTING: VALUE IN A | VALUE IN B\n"
                                    "\n"
@@ -128,9 +153,12 @@ constexpr std::string_view kDiff = "Usage: velnoctl diff A B\n"
                                    "layer by layer, its switch standing on each layer. Either file may be '-'\n"
                                    "for standard input.\n"
                                    "\n"
+                                   "      --force  read A and B even when nothing of a keypad configuration is\n"
+                                   "               found in them\n"
                                    "  -h, --help   show this help\n"
                                    "\n"
-                                   "Exit status: 0 no differences, 1 differences, 2 trouble.\n";
+                                   "Exit status: 0 no differences, 1 differences, 2 trouble (a file that cannot\n"
+                                   "be read, or is no keypad configuration).\n";
 
 constexpr std::string_view kList = "Usage: velnoctl list\n"
                                    "List the HID interfaces present, one line each: the path, the vendor and\n"
@@ -162,12 +190,15 @@ constexpr std::string_view kRead = "Usage: velnoctl read [-o OUT] [--name NAME] 
                                    "the current time. Exit status: 0 read, 1 no keypad or the read failed or did\n"
                                    "not end in time, 2 wrong usage.\n";
 
-constexpr std::string_view kWrite = "Usage: velnoctl write IN [--verify] [--wait S] [--timeout S]\n"
+constexpr std::string_view kWrite = "Usage: velnoctl write IN [--verify] [--force] [--wait S] [--timeout S]\n"
                                     "Write the configuration file IN into the keypad, as the program does.\n"
                                     "\n"
                                     "      --verify       read the configuration back afterwards and compare it\n"
-                                    "                     with IN; each difference is listed on standard output\n"
-                                    "                     as 'velnoctl diff IN KEYPAD' lists it\n"
+                                    "                     with IN as the keypad holds it; each difference is\n"
+                                    "                     listed on standard output as 'velnoctl diff IN KEYPAD'\n"
+                                    "                     lists it\n"
+                                    "      --force        write IN even when nothing of a keypad configuration is\n"
+                                    "                     found in it: the keypad gets the fixed values\n"
                                     "      --wait S       wait at most S seconds for the keypad (default 3)\n"
                                     "      --timeout S    give the write, and the read of --verify, S seconds\n"
                                     "                     each to end (default 30)\n"
@@ -177,10 +208,13 @@ constexpr std::string_view kWrite = "Usage: velnoctl write IN [--verify] [--wait
                                     "  -h, --help         show this help\n"
                                     "\n"
                                     "IN may be '-' for standard input. S may have a decimal part, e.g. 0.5. On a\n"
-                                    "terminal the progress is a bar on standard error. Exit status: 0 written\n"
-                                    "(and the same when read back), 1 no keypad, the write failed or did not end\n"
-                                    "in time, or the keypad holds something else than IN, 2 wrong usage or IN\n"
-                                    "cannot be read.\n";
+                                    "terminal the progress is a bar on standard error. A value of IN that can\n"
+                                    "only be sent changed (a negative key property goes as its low byte, a\n"
+                                    "track on/off other than 0 or 1 as on) is named in a warning on standard\n"
+                                    "error before anything is sent. Exit status: 0 written (and the same when\n"
+                                    "read back), 1 IN cannot be read, no keypad, the write failed or did not\n"
+                                    "end in time, or the keypad holds something else than IN, 2 wrong usage,\n"
+                                    "or IN is no keypad configuration (without --force) or larger than 64 MiB.\n";
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 8> kCommands = {{
     {"format", kFormat},

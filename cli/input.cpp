@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <system_error>
 
@@ -38,26 +39,31 @@ Result<std::string> ReadStream(std::istream& in, std::size_t limit)
     return bytes;
 }
 
+Result<std::string> ReadCStream(std::FILE* file, std::string_view path, std::size_t limit)
+{
+    std::string bytes;
+    std::array<char, kChunkSize> chunk{};
+    while (bytes.size() < limit) {
+        const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
+        errno = 0;
+        const std::size_t got = std::fread(chunk.data(), 1, wanted, file);
+        bytes.append(chunk.data(), got);
+        if (got < wanted) {
+            if (std::ferror(file))
+                return ReadFailure(path, errno);
+            break;
+        }
+    }
+    return bytes;
+}
+
 Result<std::string> ReadFile(std::string_view path, std::size_t limit)
 {
     errno = 0;
     const FileHandle file(std::fopen(std::string(path).c_str(), "rb"));
     if (!file)
         return ReadFailure(path, errno);
-    std::string bytes;
-    std::array<char, kChunkSize> chunk{};
-    while (bytes.size() < limit) {
-        const std::size_t wanted = std::min(chunk.size(), limit - bytes.size());
-        errno = 0;
-        const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
-        bytes.append(chunk.data(), got);
-        if (got < wanted) {
-            if (std::ferror(file.get()))
-                return ReadFailure(path, errno);
-            break;
-        }
-    }
-    return bytes;
+    return ReadCStream(file.get(), path, limit);
 }
 
 }  // namespace
@@ -74,9 +80,13 @@ std::string OutputName(std::string_view path)
 
 Result<std::string> ReadInput(std::string_view path, std::istream& in, std::size_t limit)
 {
-    if (path == kStandardStreamArgument)
-        return ReadStream(in, limit);
-    return ReadFile(path, limit);
+    if (path != kStandardStreamArgument)
+        return ReadFile(path, limit);
+    // The process's own standard input is read as the C stream under it:
+    // std::cin takes a read error (a folder given with "<") for the end.
+    if (&in == &std::cin)
+        return ReadCStream(stdin, path, limit);
+    return ReadStream(in, limit);
 }
 
 }  // namespace velno::cli

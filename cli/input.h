@@ -23,7 +23,8 @@ inline constexpr std::string_view kStandardOutputName = "standard output";
 
 // The bytes of the file at `path`, or of `in` when `path` is "-". Reading
 // stops after `limit` bytes, so a caller that accepts at most n bytes can
-// pass n + 1 and see that there are more without reading them all.
+// pass n + 1 and see that there are more without reading them all. A read
+// error is a failure, also on the process's standard input.
 [[nodiscard]] Result<std::string> ReadInput(std::string_view path, std::istream& in,
                                             std::size_t limit = std::numeric_limits<std::size_t>::max());
 

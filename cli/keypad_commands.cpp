@@ -4,8 +4,10 @@
 #include "cli/describe.h"
 #include "cli/diff.h"
 #include "cli/input.h"
+#include "cli/interrupt.h"
 #include "cli/keypad_link.h"
 #include "cli/output.h"
+#include "cli/packed_changes.h"
 #include "cli/progress_bar.h"
 #include "cli/save_time.h"
 #include "cli/system_language.h"
@@ -140,6 +142,16 @@ std::optional<Failure> TransferFailure(KeypadLink& link, TransferEnd end, std::s
     case TransferEnd::Unplugged: return Failure{kExitFailed, "the keypad was unplugged during the " + transfer};
     case TransferEnd::TimedOut:
         return Failure{kExitFailed, "the " + transfer + " did not end within " + options.timeout.text + " s"};
+    case TransferEnd::Interrupted: {
+        // The status a shell gives a process that a signal ended.
+        const int status = 128 + InterruptWatch::Received();
+        if (what == "write")
+            return Failure{status, "the write was broken off: the keypad may now hold a partial configuration"};
+        if (what == "read-back")
+            return Failure{status,
+                           "the read-back was broken off: the keypad holds the configuration written, unverified"};
+        return Failure{status, "the " + transfer + " was broken off"};
+    }
     }
     return Failure{kExitFailed, "the " + transfer + " failed"};  // every end is listed above
 }
@@ -232,6 +244,7 @@ Outcome RunRead(const CommandLine& line, const Streams& streams)
         KeypadLink link;
         if (const std::optional<Failure> failure = Connect(link, options.Value()))
             return *failure;
+        const InterruptWatch interrupts;
         if (const std::optional<Failure> failure = ReadKeypad(link, image, "read", "reading", options.Value(), streams))
             return *failure;
     }
@@ -246,19 +259,17 @@ Outcome RunWrite(const CommandLine& line, const Streams& streams)
     if (!options.HasValue())
         return options.Error();
     const std::string_view input = line.operands[0];
-    const Result<KeyboardConfig> config = ReadConfig(input, streams.in);
-    if (!config.HasValue()) {
-        // Nothing was sent: the command was given nothing it can use.
-        Failure failure = config.Error();
-        failure.status = kExitUsage;
-        return failure;
-    }
+    const Result<KeyboardConfig> config = ReadConfig(input, streams.in, AcceptanceOf(line));
+    if (!config.HasValue())
+        return config.Error();
+    WarnOfPackedChanges(streams, input, config.Value());
     std::array<std::uint8_t, kImageSize> image{};
     PackDeviceReports(config.Value(), image);
 
     KeypadLink link;
     if (const std::optional<Failure> failure = Connect(link, options.Value()))
         return *failure;
+    const InterruptWatch interrupts;
     if (const std::optional<Failure> failure = WriteKeypad(link, image, options.Value(), streams))
         return *failure;
     if (!line.verify)
@@ -268,8 +279,10 @@ Outcome RunWrite(const CommandLine& line, const Streams& streams)
     if (const std::optional<Failure> failure =
             ReadKeypad(link, readBack, "read-back", "verifying", options.Value(), streams))
         return *failure;
+    // Compared as the keypad holds each: what it cannot store is no difference.
     const KeyNameTable names = KeyNames(SystemLanguage(streams.environment));
-    const std::vector<std::string> lines = DifferenceLines(config.Value(), ConfigFromReadImage(readBack), names);
+    const std::vector<std::string> lines =
+        DifferenceLines(ConfigAsKeypadHoldsIt(config.Value()), ConfigFromReadImage(readBack), names);
     if (lines.empty())
         return kExitSuccess;
     std::string text;

@@ -1,5 +1,7 @@
 #include "cli/keypad_link.h"
 
+#include "cli/interrupt.h"
+
 #include <algorithm>
 
 namespace velno::cli {
@@ -8,6 +10,8 @@ namespace {
 // How long a keypad that is plugged in may take to be tried by the worker,
 // which passes about every 10 ms.
 constexpr std::chrono::milliseconds kFirstAttemptGrace{1000};
+// How soon an interrupt is noticed during a transfer.
+constexpr std::chrono::milliseconds kInterruptSlice{50};
 
 }  // namespace
 
@@ -75,7 +79,16 @@ TransferEnd KeypadLink::AwaitResult(WPARAM done, Clock::duration limit, const Pr
         progress(0);
     const Clock::time_point deadline = Clock::now() + limit;
     bool wentAway = false;
-    while (const std::optional<PostedMessage> message = m_queue.TakeUntil(deadline)) {
+    TransferEnd end = TransferEnd::TimedOut;
+    while (Clock::now() < deadline) {
+        if (InterruptWatch::Received() != 0) {
+            end = TransferEnd::Interrupted;
+            break;
+        }
+        const std::optional<PostedMessage> message =
+            m_queue.TakeUntil(std::min(deadline, Clock::now() + kInterruptSlice));
+        if (!message)
+            continue;
         switch (message->message) {
         case WM_LINK_PROGRESS:
             if (progress)
@@ -93,7 +106,7 @@ TransferEnd KeypadLink::AwaitResult(WPARAM done, Clock::duration limit, const Pr
     // has stopped.
     m_link.Close();
     m_open = false;
-    return TransferEnd::TimedOut;
+    return end;
 }
 
 }  // namespace velno::cli

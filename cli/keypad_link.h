@@ -21,6 +21,7 @@ enum class TransferEnd {
     Failed,  // the link reported failure while the keypad stayed plugged in
     Unplugged,  // the keypad went away during the transfer
     TimedOut,  // no result in time; the link has been closed
+    Interrupted,  // broken off by Ctrl-C or a termination request; the link has been closed
 };
 
 class KeypadLink {
@@ -43,7 +44,8 @@ public:
     [[nodiscard]] bool WaitOnline(Clock::duration wait);
 
     // One transfer of the whole image; a transfer that has not ended within
-    // `limit` ends the link.
+    // `limit`, or that is interrupted while an InterruptWatch is in place,
+    // ends the link.
     [[nodiscard]] TransferEnd Write(ImageView image, Clock::duration limit, const ProgressCallback& progress);
     [[nodiscard]] TransferEnd Read(MutableImageView image, Clock::duration limit, const ProgressCallback& progress);
 

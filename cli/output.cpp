@@ -1,7 +1,7 @@
 #include "cli/output.h"
 
-#include "cli/atomic_file.h"
 #include "cli/input.h"
+#include "model/file_store.h"
 
 namespace velno::cli {
 
@@ -18,7 +18,7 @@ std::optional<Failure> WriteOutput(const std::optional<std::string>& path, std::
 {
     if (!path || *path == kStandardStreamArgument)
         return WriteToStream(out, bytes);
-    if (const std::error_code error = WriteFileAtomically(*path, bytes))
+    if (const std::error_code error = StoreFile(*path, bytes))
         return Failure{kExitFailed, *path + ": " + error.message()};
     return std::nullopt;
 }

@@ -1,7 +1,9 @@
 // Any bytes as the contents of a .dat file: decoded and read as the program
 // opens a file, then saved and read again, which must give back what the
 // first reading gave. The reader's one-pass cutting is also compared with
-// the plain cutting that searches the whole remaining text on every pass.
+// the plain cutting that searches the whole remaining text on every pass,
+// settings and findings alike; a reading that says it used no record must
+// have loaded the fixed values.
 #include "fuzz/record_invariants.h"
 #include "model/config_text.h"
 #include "model/file_bytes.h"
@@ -71,9 +73,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KeyboardConfig config;
     fuzz::PrepareRecord(config);
-    ParseConfigText(config, text, order.Callback());
+    const ConfigTextFindings found = ParseConfigText(config, text, order.Callback());
     order.CheckComplete();
     fuzz::CheckRecord(config, fuzz::Source::Text);
+
+    // A reading that used no record loaded nothing but the fixed values.
+    if (found.recordsUsed == 0) {
+        KeyboardConfig fixed;
+        fuzz::PrepareRecord(fixed);
+        fuzz::CheckSameSettings(config, fixed, fuzz::Agreement::Exact);
+    }
 
     // Nothing the record held before may survive a reading.
     KeyboardConfig littered;
@@ -84,8 +93,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     KeyboardConfig plain;
     fuzz::PrepareRecord(plain);
-    ParseConfigText(plain, RecordsText(PlainRecords(text)));
+    const ConfigTextFindings plainFound = ParseConfigText(plain, RecordsText(PlainRecords(text)));
     fuzz::CheckSameSettings(config, plain, fuzz::Agreement::Exact);
+    if (plainFound.recordsUsed != found.recordsUsed || plainFound.sectionEnds != found.sectionEnds)
+        fuzz::Violation("findings differ from the plain cutting: records used, section ends", found.recordsUsed,
+                        found.sectionEnds);
 
     fuzz::CheckSavedFileReadsBack(config, fuzz::Source::Text);
     return 0;

@@ -175,10 +175,14 @@ public:
 
     [[nodiscard]] bool Done() const { return m_section == Section::Done; }
 
+    [[nodiscard]] const ConfigTextFindings& Findings() const { return m_findings; }
+
     void TakeTerminator()
     {
-        if (m_section != Section::Done)
-            m_section = static_cast<Section>(static_cast<int>(m_section) + 1);
+        if (m_section == Section::Done)
+            return;
+        m_section = static_cast<Section>(static_cast<int>(m_section) + 1);
+        ++m_findings.sectionEnds;
     }
 
     void Take(std::string_view record)
@@ -218,6 +222,7 @@ private:
         KeyRecord& key = m_stage.keys[keyNumber - 1];
         if (IsStoredLayerSwitch(v[3])) {
             key.layerSwitch = LayerMarkFromStoredValue(v[3]);
+            ++m_findings.recordsUsed;
             return;
         }
         const int codeCount = v.count - 2;
@@ -231,6 +236,9 @@ private:
         sequence.count = codeCount;
         for (int i = 0; i < codeCount; ++i)
             sequence.codes[i] = CodeFromStoredValue(v[3 + i]);
+        // Slots past layer 3 are read but never loaded.
+        if (layerNumber <= LayerCount)
+            ++m_findings.recordsUsed;
     }
 
     // <T enabled enter prefix... suffix... >: ten of each in the written
@@ -259,6 +267,7 @@ private:
         };
         readCodes(track.prefix, 4);
         readCodes(track.suffix, 4 + width);
+        ++m_findings.recordsUsed;
     }
 
     // <1 repeat sound mode >
@@ -268,9 +277,11 @@ private:
         if (v.count != 4 || v[1] != kPropertyRecordId || v[2] > 1 || v[3] > 1 || v[4] > 1)
             return;
         m_stage.keyProperty = KeyProperty{v[2], v[3], v[4]};
+        ++m_findings.recordsUsed;
     }
 
     KeyboardConfig m_stage{};
+    ConfigTextFindings m_findings;
     RecordValues m_values;
     Section m_section = Section::Keys;
 };
@@ -371,11 +382,12 @@ std::string BuildConfigText(const KeyboardConfig& config, std::string_view fileN
     return out.Take();
 }
 
-void ParseConfigText(KeyboardConfig& config, std::string_view text, const KeyLoadedCallback& onKeyLoaded)
+ConfigTextFindings ParseConfigText(KeyboardConfig& config, std::string_view text, const KeyLoadedCallback& onKeyLoaded)
 {
     SectionReader reader;
     CutRecords(text, reader);
     reader.Store(config, onKeyLoaded);
+    return reader.Findings();
 }
 
 }  // namespace velno

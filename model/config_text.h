@@ -28,11 +28,23 @@ struct LocalTime {
 [[nodiscard]] std::string BuildConfigText(const KeyboardConfig& config, std::string_view fileName,
                                           const LocalTime& time);
 
+// What a reading found in a text, beside the settings it loaded.
+struct ConfigTextFindings {
+    int recordsUsed = 0;  // key, track and key-property records that set something loaded
+    int sectionEnds = 0;  // terminator records and end markers that closed a section
+
+    // Nothing of a configuration: every setting took its fixed value
+    // because the text held none.
+    [[nodiscard]] bool FoundNothing() const { return recordsUsed == 0 && sectionEnds == 0; }
+};
+
 // Replaces the keys (layer slots 0..2), tracks and key properties of
 // `config` with what the text holds. Never fails: unusable records are
 // skipped and whatever the text does not supply takes its fixed value. The
 // record is changed only after the whole text has been read. Linear in the
-// length of the text.
-void ParseConfigText(KeyboardConfig& config, std::string_view text, const KeyLoadedCallback& onKeyLoaded = {});
+// length of the text. A caller that loads any text alike may ignore what it
+// found.
+ConfigTextFindings ParseConfigText(KeyboardConfig& config, std::string_view text,
+                                   const KeyLoadedCallback& onKeyLoaded = {});
 
 }  // namespace velno

@@ -1,6 +1,7 @@
 #include "model/device_reports.h"
 
 #include <algorithm>
+#include <array>
 
 namespace velno {
 namespace {
@@ -204,6 +205,84 @@ void PackDeviceReports(const KeyboardConfig& config, MutableImageView image)
     for (int t = 0; t < TrackCount; ++t)
         PackCardBlock(BlockAt(image, kFirstCardBlock + static_cast<std::size_t>(t)), config.tracks[t], t + 1);
     PackPropertyBlock(BlockAt(image, kPropertyBlock), config.keyProperty);
+}
+
+std::vector<PackedChange> PackedChanges(const KeyboardConfig& config)
+{
+    // Read off the packed image itself, so that the list follows whatever
+    // the packers write.
+    std::array<std::uint8_t, kImageSize> packed{};
+    PackDeviceReports(config, packed);
+    const ImageView image(packed);
+    using Field = PackedChange::Field;
+    using namespace write_layout;
+    std::vector<PackedChange> changes;
+    const auto note = [&changes](const PackedChange& change) {
+        if (change.value != change.sent)
+            changes.push_back(change);
+    };
+
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        for (int k = 0; k < KeyCount; ++k) {
+            const KeyRecord& record = config.keys[k];
+            const ConstBlock block = BlockAt(image, static_cast<std::size_t>(layer * KeyCount + k));
+            if (record.layerSwitch != 0) {
+                // Sent alike on every layer: named once.
+                if (layer == 0)
+                    note({.field = Field::LayerSwitch,
+                          .index = k,
+                          .value = StoredValueOfLayerMark(record.layerSwitch),
+                          .sent = block[key::kCodes]});
+                continue;
+            }
+            const auto codes = record.layers[layer].Codes();
+            for (std::size_t i = 0; i < codes.size(); ++i)
+                note({.field = Field::KeyCode,
+                      .index = k,
+                      .layer = layer,
+                      .position = static_cast<int>(i),
+                      .value = StoredValue(codes[i]),
+                      .sent = block[key::kCodes + i]});
+        }
+    }
+
+    const auto noteCardCodes = [&note](ConstBlock block, int t, Field lengthField, Field codeField, std::size_t countAt,
+                                       std::size_t codesAt, const CodeSequence& sequence) {
+        const auto codes = sequence.Codes();
+        const std::size_t sentCount = block[countAt];
+        note({.field = lengthField,
+              .index = t,
+              .value = static_cast<std::int32_t>(codes.size()),
+              .sent = static_cast<std::int32_t>(sentCount)});
+        for (std::size_t i = 0; i < std::min(codes.size(), sentCount); ++i)
+            note({.field = codeField,
+                  .index = t,
+                  .position = static_cast<int>(i),
+                  .value = StoredValue(codes[i]),
+                  .sent = block[codesAt + i]});
+    };
+    for (int t = 0; t < TrackCount; ++t) {
+        const CardTrack& track = config.tracks[t];
+        const ConstBlock block = BlockAt(image, kFirstCardBlock + static_cast<std::size_t>(t));
+        const std::uint8_t mode = block[card::kMode];
+        note({.field = Field::TrackOn, .index = t, .value = track.enabled, .sent = mode == kTrackOff ? 0 : 1});
+        if (mode != kTrackOff)
+            note({.field = Field::TrackEnter,
+                  .index = t,
+                  .value = track.enterAtEnd,
+                  .sent = mode == kTrackOnWithEnter ? 1 : 0});
+        noteCardCodes(block, t, Field::PrefixLength, Field::PrefixCode, card::kPrefixCount, card::kPrefixCodes,
+                      track.prefix);
+        noteCardCodes(block, t, Field::SuffixLength, Field::SuffixCode, card::kSuffixCount, card::kSuffixCodes,
+                      track.suffix);
+    }
+
+    const ConstBlock block = BlockAt(image, kPropertyBlock);
+    const KeyProperty& keyProperty = config.keyProperty;
+    note({.field = Field::Repeat, .value = keyProperty.repeat, .sent = block[property::kRepeat]});
+    note({.field = Field::Sound, .value = keyProperty.sound, .sent = block[property::kSound]});
+    note({.field = Field::Mode, .value = keyProperty.mode, .sent = block[property::kMode]});
+    return changes;
 }
 
 void ParseDeviceReports(KeyboardConfig& config, ImageView image, const KeyLoadedCallback& onKeyLoaded)

@@ -11,6 +11,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 namespace velno {
 
@@ -37,6 +38,36 @@ using MutableImageView = std::span<std::uint8_t, kImageSize>;
 
 // Writes all 67 blocks of the write image. Changes nothing in `config`.
 void PackDeviceReports(const KeyboardConfig& config, MutableImageView image);
+
+// A value of a configuration that the write image cannot carry as it is:
+// the keypad is sent `sent` in its place. Codes and switches are counted
+// in their stored form, as the .dat file writes them.
+struct PackedChange {
+    enum class Field {
+        LayerSwitch,  // key `index`'s switch
+        KeyCode,  // code `position` of key `index` on layer index `layer`
+        TrackOn,  // track `index` on (any value but 0 is sent as 1) or off
+        TrackEnter,  // Enter after data of track `index`, which is on
+        PrefixLength,  // codes of track `index`'s prefix: the first MaxCardCodes are sent
+        SuffixLength,
+        PrefixCode,  // code `position` of track `index`'s prefix
+        SuffixCode,
+        Repeat,  // the key properties
+        Sound,
+        Mode,
+    };
+    Field field = Field::Repeat;
+    int index = 0;
+    int layer = 0;
+    int position = 0;
+    std::int32_t value = 0;
+    std::int32_t sent = 0;
+};
+
+// Every value of `config` that PackDeviceReports writes otherwise than it
+// stands (most as their low byte), in image order. What is not sent at all
+// (a switch key's codes, an off track's Enter after data) is not listed.
+[[nodiscard]] std::vector<PackedChange> PackedChanges(const KeyboardConfig& config);
 
 // Rebuilds keys (layer slots 0..2), tracks and key properties from a read
 // image: the blocks in the order the keypad sent them, unfilled slots zero.

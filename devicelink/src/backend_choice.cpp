@@ -25,6 +25,12 @@ std::atomic<std::chrono::milliseconds::rep> passInterval{10};
 
 }  // namespace
 
+const char* VirtualKeypadStateFile()
+{
+    const char* stateFile = std::getenv(kVirtualKeypadVariable);
+    return stateFile != nullptr && *stateFile != '\0' ? stateFile : nullptr;
+}
+
 std::unique_ptr<hid::Backend> CreateBackend()
 {
     {
@@ -32,8 +38,7 @@ std::unique_ptr<hid::Backend> CreateBackend()
         if (TestingFactory())
             return TestingFactory()();
     }
-    const char* stateFile = std::getenv(kVirtualKeypadVariable);
-    if (stateFile != nullptr && *stateFile != '\0')
+    if (const char* stateFile = VirtualKeypadStateFile())
         return hid::CreateVirtualKeypadBackend({std::make_shared<hid::VirtualKeypad>(stateFile)});
     return hid::CreateHidapiBackend();
 }

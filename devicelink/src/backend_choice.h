@@ -13,6 +13,10 @@ namespace velno::link {
 // state file, in place of USB.
 inline constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
+// The state file VELNO_VIRTUAL_KEYPAD names, or null when it is unset or
+// empty.
+[[nodiscard]] const char* VirtualKeypadStateFile();
+
 // The backend for a new CZirelInterface: the one a test installed, else the
 // virtual keypad when VELNO_VIRTUAL_KEYPAD names a state file, else hidapi.
 [[nodiscard]] std::unique_ptr<hid::Backend> CreateBackend();

@@ -3,6 +3,7 @@
 // virtual keypad for tests and demonstrations), all behind this interface.
 #pragma once
 
+#include "devicelink/src/file_lock.h"
 #include <velno/zirel_interface.h>  // TRANSFER_SIZE
 
 #include <array>
@@ -51,6 +52,12 @@ public:
 
     // Waits at most `slice` for one input report.
     [[nodiscard]] virtual ReceiveResult Receive(Frame& frame, std::chrono::milliseconds slice) = 0;
+
+    // Takes the keypad for one transfer, without waiting: a lock that the
+    // links of every program of ours respect, held until the lock is
+    // destroyed. std::errc::device_or_resource_busy while another transfer
+    // holds it. A null lock and no error where the platform has none to take.
+    [[nodiscard]] virtual LockResult LockTransfer() = 0;
 };
 
 struct OpenResult {

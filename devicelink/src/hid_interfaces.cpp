@@ -1,5 +1,6 @@
 #include "devicelink/src/backend_choice.h"
 #include "devicelink/src/discovery.h"
+#include "devicelink/src/virtual_keypad.h"
 #include <velno/hid_interfaces.h>
 
 namespace velno {
@@ -22,6 +23,14 @@ std::error_code KeypadOpenError()
     if (!keypad)
         return {};
     return backend->Open(listing[*keypad].path).error;
+}
+
+std::error_code VirtualKeypadError()
+{
+    const char* stateFile = link::VirtualKeypadStateFile();
+    if (stateFile == nullptr)
+        return {};
+    return hid::VirtualKeypad(stateFile).StateFileError();
 }
 
 }  // namespace velno

@@ -35,11 +35,17 @@ constexpr bool kHidapiPathIsDevicePath = false;
 
 #if defined(__linux__)
 constexpr ListingWatch kListingWatch = ListingWatch::HidrawNodes;
+// A transfer locks the hidraw node that hidapi opens, which every user of
+// the keypad may open for reading.
+constexpr bool kLocksHidapiPath = true;
 #else
 // macOS and Windows give no cheap view of the present HID interfaces here, so
 // the listing is served from an enumeration up to 250 ms old: a keypad is seen
 // coming or going that much later.
 constexpr ListingWatch kListingWatch = ListingWatch::Interval;
+// hidapi's path names no file here: transfers of two programs are not kept
+// apart.
+constexpr bool kLocksHidapiPath = false;
 #endif
 
 void StartHidapi()
@@ -98,11 +104,12 @@ public:
 
 class HidapiDevice final : public Device {
 public:
-    // Takes `handle` over; the writer's thread closes it. What the writer's
-    // thread uses is shared, never this object's: the thread may outlive it
-    // while a write is pending.
-    explicit HidapiDevice(hid_device* handle)
+    // Takes `handle`, opened from `hidapiPath`, over; the writer's thread
+    // closes it. What the writer's thread uses is shared, never this
+    // object's: the thread may outlive it while a write is pending.
+    HidapiDevice(hid_device* handle, std::string hidapiPath)
         : m_handle(handle)
+        , m_hidapiPath(std::move(hidapiPath))
         , m_turns(std::make_shared<HandleTurns>())
         , m_writer([handle, turns = m_turns](const Frame& frame) { return Write(*turns, handle, frame); },
                    [handle] { hid_close(handle); })
@@ -130,6 +137,13 @@ public:
         return ReceiveResult::Received;
     }
 
+    [[nodiscard]] LockResult LockTransfer() override
+    {
+        if constexpr (!kLocksHidapiPath)
+            return {};
+        return FileLock::Take(m_hidapiPath, FileLock::Target::Existing);
+    }
+
 private:
     [[nodiscard]] static bool Write(HandleTurns& turns, hid_device* handle, const Frame& frame)
     {
@@ -143,6 +157,7 @@ private:
     }
 
     hid_device* const m_handle;  // read here; written and closed by m_writer's thread
+    const std::string m_hidapiPath;
     const std::shared_ptr<HandleTurns> m_turns;
     ReportWriter m_writer;
 };
@@ -181,7 +196,7 @@ public:
             return {nullptr, std::error_code(openError != 0 ? openError : EIO, std::generic_category())};
         }
         try {
-            return {std::make_unique<HidapiDevice>(handle), {}};
+            return {std::make_unique<HidapiDevice>(handle, *hidapiPath), {}};
         } catch (const std::system_error& error) {
             // No thread for the writer: the handle is still ours to close.
             hid_close(handle);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
-#include <iterator>
 #include <thread>
 
 namespace velno::hid {
@@ -61,18 +60,46 @@ VirtualKeypad::VirtualKeypad(fs::path stateFile, std::string name)
 {
 }
 
-bool VirtualKeypad::IsPlugged() const
+fs::path VirtualKeypad::LockFile() const
 {
-    std::error_code error;
-    return fs::exists(m_stateFile, error);
+    fs::path lockFile = m_stateFile;
+    lockFile += ".lock";
+    return lockFile;
 }
+
+bool VirtualKeypad::IsPlugged() const { return ExamineFile(m_stateFile).type != fs::file_type::not_found; }
 
 bool VirtualKeypad::RefusesOpen() const
 {
-    std::error_code error;
-    const fs::file_status status = fs::status(m_stateFile, error);
-    return !error && fs::exists(status) && (status.permissions() & fs::perms::owner_write) == fs::perms::none;
+    const FileState file = ExamineFile(m_stateFile);
+    return file.type != fs::file_type::not_found && !file.ownerMayWrite;
 }
+
+std::error_code VirtualKeypad::StateFileError() const
+{
+    const FileState file = ExamineFile(m_stateFile);
+    if (file.error)
+        return file.error;
+    switch (file.type) {
+    case fs::file_type::not_found:
+    case fs::file_type::regular: break;
+    case fs::file_type::directory: return std::make_error_code(std::errc::is_a_directory);
+    default: return std::make_error_code(std::errc::not_supported);
+    }
+    const fs::path folder = m_stateFile.parent_path();
+    return FolderWriteError(folder.empty() ? fs::path(".") : folder);
+}
+
+std::error_code VirtualKeypad::OpenError() const
+{
+    if (const std::error_code error = StateFileError())
+        return error;
+    if (RefusesOpen())
+        return std::make_error_code(std::errc::permission_denied);
+    return {};
+}
+
+LockResult VirtualKeypad::LockTransfer() const { return FileLock::Take(LockFile(), FileLock::Target::OwnFile); }
 
 void VirtualKeypad::Plug()
 {
@@ -88,11 +115,34 @@ void VirtualKeypad::Unplug()
 
 void VirtualKeypad::UnplugLocked()
 {
+    // Only a state file that can serve is ours to remove: never a folder or
+    // a device node.
     std::error_code error;
-    fs::remove(m_stateFile, error);
-    m_outgoing.clear();
-    m_exchange = Exchange::Idle;
+    if (ExamineFile(m_stateFile).type == fs::file_type::regular)
+        fs::remove(m_stateFile, error);
+    LoseExchangeLocked();
     m_inputReady.notify_all();
+}
+
+void VirtualKeypad::LoseExchangeLocked()
+{
+    m_outgoing.clear();
+    if (m_exchange != Exchange::Idle)
+        m_exchange = Exchange::Pulled;
+}
+
+std::optional<FileIdentity> VirtualKeypad::PluggedFileLocked()
+{
+    const FileState file = ExamineFile(m_stateFile);
+    const bool plugged = file.type != fs::file_type::not_found;
+    // Pulled out and put back between two looks: the waiting side may never
+    // have seen it gone, but the exchange is lost all the same.
+    if ((m_exchange == Exchange::Reading || m_exchange == Exchange::Writing)
+        && (!plugged || file.identity != m_exchangeFile))
+        LoseExchangeLocked();
+    if (!plugged)
+        return std::nullopt;
+    return file.identity;
 }
 
 void VirtualKeypad::SetFaults(const VirtualKeypadFaults& faults)
@@ -135,33 +185,22 @@ std::array<std::uint8_t, kImageSize> VirtualKeypad::Memory() const
 
 std::array<std::uint8_t, kImageSize> VirtualKeypad::LoadMemory() const
 {
-    std::ifstream file(m_stateFile, std::ios::binary);
-    std::array<std::uint8_t, kImageSize> image{};
-    const std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::vector<std::uint8_t> bytes;
     // Anything but a whole image is a keypad that was never written to.
-    if (bytes.size() != kImageSize)
+    if (ReadRegularFile(m_stateFile, kImageSize + 1, bytes) || bytes.size() != kImageSize)
         return StartupImage();
+    std::array<std::uint8_t, kImageSize> image{};
     std::copy(bytes.begin(), bytes.end(), image.begin());
     return image;
 }
 
-void VirtualKeypad::StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const
+std::error_code VirtualKeypad::StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const
 {
-    // Written beside the state file and moved over it, so that a reader in
-    // another process never sees half an image; a keypad pulled out
-    // meanwhile stays out.
-    fs::path temporary = m_stateFile;
-    temporary += ".writing";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
-        if (!file.flush())
-            return;
-    }
-    std::error_code error;
-    if (IsPlugged())
-        fs::rename(temporary, m_stateFile, error);
-    fs::remove(temporary, error);
+    // Replaced whole, so that a reader in another process never sees half an
+    // image; a keypad pulled out meanwhile stays out.
+    if (const std::error_code error = OpenError())
+        return error;
+    return ReplaceExistingFile(m_stateFile, image);
 }
 
 void VirtualKeypad::QueueRead()
@@ -191,7 +230,8 @@ void VirtualKeypad::QueueRead()
 bool VirtualKeypad::TakeOutput(const Frame& frame, std::chrono::milliseconds limit)
 {
     std::unique_lock lock(m_mutex);
-    if (!IsPlugged())
+    const std::optional<FileIdentity> stateFile = PluggedFileLocked();
+    if (!stateFile)
         return false;
     const std::uint8_t kind = frame[kOutgoingKind];
     const bool block = kind == REPORT_KEY || kind == REPORT_CARD_TRACK || kind == REPORT_PROPERTY;
@@ -204,23 +244,35 @@ bool VirtualKeypad::TakeOutput(const Frame& frame, std::chrono::milliseconds lim
         return false;
     }
 
+    // A request begins an exchange with the state file as it is now: one
+    // written by another program since the last exchange is no other keypad.
+    if (kind != REPORT_READ_REQUEST && kind != REPORT_WRITE_START && m_exchange == Exchange::Pulled)
+        return false;
     switch (kind) {
     case REPORT_READ_REQUEST:
         ++m_counts.readRequests;
-        m_exchange = Exchange::Idle;
+        m_exchange = Exchange::Reading;
+        m_exchangeFile = *stateFile;
         QueueRead();
         break;
     case REPORT_WRITE_START:
         ++m_counts.writeStarts;
         m_exchange = Exchange::Writing;
+        m_exchangeFile = *stateFile;
         m_writeIndex = 0;
         m_pending = LoadMemory();
         break;
     case REPORT_ACK: ++m_counts.acks; break;
     case REPORT_END:
+        if (m_exchange == Exchange::Writing) {
+            // A write that cannot be stored is not taken: the host must not
+            // think it done.
+            if (const std::error_code error = StoreMemory(m_pending)) {
+                m_exchange = Exchange::Idle;
+                return false;
+            }
+        }
         ++m_counts.ends;
-        if (m_exchange == Exchange::Writing)
-            StoreMemory(m_pending);
         m_exchange = Exchange::Idle;
         break;
     default:
@@ -251,7 +303,7 @@ ReceiveResult VirtualKeypad::GiveInput(Frame& frame, std::chrono::milliseconds s
         return ReceiveResult::Failed;
     }
     for (;;) {
-        if (!IsPlugged())
+        if (!PluggedFileLocked() || m_exchange == Exchange::Pulled)
             return ReceiveResult::Failed;
         if (!m_outgoing.empty()) {
             const auto [block, next] = m_outgoing.front();
@@ -260,6 +312,8 @@ ReceiveResult VirtualKeypad::GiveInput(Frame& frame, std::chrono::milliseconds s
                 return ReceiveResult::Failed;
             }
             m_outgoing.pop_front();
+            if (next[kIncomingKind] == REPORT_END)
+                m_exchange = Exchange::Idle;
             frame = next;
             return ReceiveResult::Received;
         }
@@ -287,6 +341,7 @@ public:
     {
         return m_keypad->GiveInput(frame, slice);
     }
+    LockResult LockTransfer() override { return m_keypad->LockTransfer(); }
 
 private:
     std::shared_ptr<VirtualKeypad> m_keypad;
@@ -313,8 +368,8 @@ public:
     {
         for (const auto& keypad : m_keypads) {
             if (keypad->Owns(path) && keypad->IsPlugged()) {
-                if (keypad->RefusesOpen())
-                    return {nullptr, std::make_error_code(std::errc::permission_denied)};
+                if (const std::error_code error = keypad->OpenError())
+                    return {nullptr, error};
                 return {std::make_unique<VirtualDevice>(keypad), {}};
             }
         }

@@ -3,16 +3,25 @@
 //
 // The keypad is plugged in while its state file exists; removing the file
 // pulls it out, and a receive that is waiting fails at once, as a read from
-// a pulled keypad does. The file holds the 67 blocks last written to the
+// a pulled keypad does. An exchange (a read or a write, from its request on)
+// fails from the moment its keypad is pulled, even when another file has
+// taken the name since. The file holds the 67 blocks last written to the
 // keypad (4288 bytes, as written); a new or empty file is a keypad with the
 // start-up configuration; a read-only one is a keypad this user may not
 // open. A read request is answered with the stored blocks
 // in the layout a keypad sends, then the end report.
 //
+// Only a regular file in a folder that may be written can serve; any other
+// state file is listed while it is there, and its open is refused with the
+// reason. A transfer locks a file beside the state file ("<state
+// file>.lock"), there only while the transfer runs.
+//
 // Tests drive one in-process and inject faults.
 #pragma once
 
+#include "devicelink/src/file_lock.h"
 #include "devicelink/src/hid_backend.h"
+#include "devicelink/src/state_file.h"
 #include "model/device_reports.h"
 
 #include <array>
@@ -21,6 +30,7 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -54,10 +64,21 @@ public:
     explicit VirtualKeypad(std::filesystem::path stateFile, std::string name = "virtual");
 
     [[nodiscard]] const std::filesystem::path& StateFile() const { return m_stateFile; }
+    // The file a transfer locks.
+    [[nodiscard]] std::filesystem::path LockFile() const;
     [[nodiscard]] bool IsPlugged() const;
     // A read-only state file stands for a device node this user may not
     // open: the keypad is listed, and opening it is refused.
     [[nodiscard]] bool RefusesOpen() const;
+    // Why the state file cannot serve, or no error: a missing file serves
+    // (as a keypad that is not plugged in) when its folder may be written.
+    // std::errc::is_a_directory, std::errc::not_supported for what is no
+    // regular file, the folder's own reason (std::errc::permission_denied,
+    // std::errc::no_such_file_or_directory...).
+    [[nodiscard]] std::error_code StateFileError() const;
+    // Why opening the keypad is refused: StateFileError, else
+    // std::errc::permission_denied when it RefusesOpen.
+    [[nodiscard]] std::error_code OpenError() const;
     // Creates the state file if it is missing (a keypad with the start-up
     // configuration when it is new).
     void Plug();
@@ -77,14 +98,21 @@ public:
     // The keypad's side of one HID transfer.
     [[nodiscard]] bool TakeOutput(const Frame& frame, std::chrono::milliseconds limit);
     [[nodiscard]] ReceiveResult GiveInput(Frame& frame, std::chrono::milliseconds slice);
+    [[nodiscard]] LockResult LockTransfer() const;
 
 private:
-    enum class Exchange { Idle, Writing };
+    // Pulled: an exchange was running when the keypad was pulled out; what
+    // follows fails until the next request.
+    enum class Exchange { Idle, Reading, Writing, Pulled };
 
     [[nodiscard]] std::array<std::uint8_t, kImageSize> LoadMemory() const;
-    void StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const;
+    [[nodiscard]] std::error_code StoreMemory(const std::array<std::uint8_t, kImageSize>& image) const;
     void QueueRead();
     void UnplugLocked();
+    // The state file now, or nothing when the keypad is not plugged in; an
+    // exchange whose state file has gone or been replaced meanwhile is lost.
+    [[nodiscard]] std::optional<FileIdentity> PluggedFileLocked();
+    void LoseExchangeLocked();
 
     const std::filesystem::path m_stateFile;
     // Its interfaces 0 and 1, as listed while it is plugged in.
@@ -94,6 +122,8 @@ private:
     VirtualKeypadFaults m_faults;
     VirtualKeypadCounts m_counts;
     Exchange m_exchange = Exchange::Idle;
+    // The state file the running exchange began with.
+    FileIdentity m_exchangeFile;
     int m_writeIndex = 0;
     std::array<std::uint8_t, kImageSize> m_pending{};
     // Frames waiting for the host, each with the number of the block it

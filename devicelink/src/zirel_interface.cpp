@@ -22,15 +22,19 @@ public:
     DeviceCell(std::string path, hid::OpenResult opened)
         : m_path(std::move(path))
         , m_device(std::move(opened.device))
+        , m_openError(opened.error)
     {
     }
 
     [[nodiscard]] const std::string& Path() const { return m_path; }
     [[nodiscard]] hid::Device* Device() const { return m_device.get(); }
+    // Why Device() is null.
+    [[nodiscard]] std::error_code OpenError() const { return m_openError; }
 
 private:
     std::string m_path;
     std::unique_ptr<hid::Device> m_device;
+    std::error_code m_openError;
 };
 
 // What both threads of one interface share, behind its own locks.
@@ -50,6 +54,12 @@ struct DriverState {
     // Guards CZirelInterface::m_pDevice. I/O runs on a copy of the pointer,
     // outside the lock, so that closing never waits for a silent keypad.
     std::mutex deviceMutex;
+    // The keypad taken for the running transfer: set by the caller's thread
+    // before a transfer flag rises, dropped by whoever ends the transfer.
+    std::mutex transferMutex;
+    std::unique_ptr<hid::FileLock> transferLock;
+    // Why the last Read or Write returned false; the caller's thread only.
+    std::error_code startError;
 };
 
 namespace {
@@ -147,19 +157,17 @@ public:
     // before the worker may see the flag.
     bool Start(const Transfer& transfer, HWND window, unsigned char* buffer, int count) const
     {
-        const std::shared_ptr<DeviceCell> cell = Current();
-        if (!cell)
-            return false;
-        transfer.window = window;
-        transfer.buffer = buffer;
-        transfer.count = count;
-        transfer.done = 0;
-        m_link.m_request.fill(0);
-        m_link.m_request[kOutgoingKind] = transfer.request;
-        if (!SendReport(cell, m_link.m_request))
-            return false;
-        transfer.inProgress.store(true, std::memory_order_release);
-        return true;
+        m_state.startError = Begin(transfer, window, buffer, count);
+        return !m_state.startError;
+    }
+
+    // Drops the keypad taken for the transfer, before its result is posted:
+    // whoever gets the result may start the next one at once.
+    void ReleaseTransfer() const
+    {
+        std::unique_ptr<hid::FileLock> released;
+        const std::lock_guard lock(m_state.transferMutex);
+        released.swap(m_state.transferLock);
     }
 
     [[nodiscard]] static bool SendReport(const std::shared_ptr<DeviceCell>& cell, const hid::Frame& frame)
@@ -190,6 +198,34 @@ public:
     }
 
 private:
+    [[nodiscard]] std::error_code Begin(const Transfer& transfer, HWND window, unsigned char* buffer, int count) const
+    {
+        const std::shared_ptr<DeviceCell> cell = Current();
+        if (!cell)
+            return std::make_error_code(std::errc::no_such_device);
+        if (cell->Device() == nullptr)
+            return cell->OpenError() ? cell->OpenError() : std::make_error_code(std::errc::no_such_device);
+        // Taken before anything is sent, so that a transfer of another
+        // program is never interleaved with ours.
+        hid::LockResult taken = cell->Device()->LockTransfer();
+        if (taken.error)
+            return taken.error;
+        transfer.window = window;
+        transfer.buffer = buffer;
+        transfer.count = count;
+        transfer.done = 0;
+        m_link.m_request.fill(0);
+        m_link.m_request[kOutgoingKind] = transfer.request;
+        if (!SendReport(cell, m_link.m_request))
+            return std::make_error_code(std::errc::io_error);
+        {
+            const std::lock_guard lock(m_state.transferMutex);
+            m_state.transferLock = std::move(taken.lock);
+        }
+        transfer.inProgress.store(true, std::memory_order_release);
+        return {};
+    }
+
     void Pass()
     {
         const std::vector<hid::InterfaceInfo> listing = m_state.backend->List();
@@ -233,6 +269,7 @@ private:
     void EndRead(WPARAM result)
     {
         const HWND window = m_link.m_hWndRead;
+        ReleaseTransfer();
         m_link.m_bReading.store(false, std::memory_order_release);
         Post(window, WM_LINK_RESULT, result);
     }
@@ -240,6 +277,7 @@ private:
     void EndWrite(WPARAM result)
     {
         const HWND window = m_link.m_hWndWrite;
+        ReleaseTransfer();
         m_link.m_bWriting.store(false, std::memory_order_release);
         Post(window, WM_LINK_RESULT, result);
     }
@@ -358,7 +396,9 @@ bool CZirelInterface::Close()
     m_state->pauseEnded.notify_all();
     if (m_hThread.joinable())
         m_hThread.join();
-    // A transfer the worker did not finish is abandoned with it.
+    // A transfer the worker did not finish is abandoned with it, and the
+    // keypad is free for others.
+    link::Driver(*this).ReleaseTransfer();
     m_bReading.store(false, std::memory_order_release);
     m_bWriting.store(false, std::memory_order_release);
     return ClosePipe();
@@ -377,6 +417,8 @@ bool CZirelInterface::Write(HWND hWnd, unsigned char* buffer, int count)
         {m_hWndWrite, m_pWriteBuffer, m_nWriteCount, m_nWriteDone, m_bWriting, link::REPORT_WRITE_START}, hWnd, buffer,
         count);
 }
+
+std::error_code CZirelInterface::StartError() const { return m_state->startError; }
 
 bool CZirelInterface::CreatePipe() { return link::Driver(*this).OpenIfClosed(); }
 

@@ -37,17 +37,17 @@ split|velnoctl |format,show,pack,unpack,diff,list,read,write
 split|velnoctl wr|write
 split|velnoctl -|-h,--help,--version
 split|velnoctl bogus |
-split|velnoctl format --|--output,--name,--help
-split|velnoctl show -|-h,--help
-split|velnoctl pack -|-o,--output,-h,--help
+split|velnoctl format --|--output,--name,--force,--help
+split|velnoctl show -|--force,-h,--help
+split|velnoctl pack -|-o,--output,--force,-h,--help
 split|velnoctl unpack -|-o,--output,--name,--from,-h,--help
-split|velnoctl diff --|--help
+split|velnoctl diff --|--force,--help
 split|velnoctl list -|-h,--help
 split|velnoctl read --|--output,--name,--wait,--timeout,--progress,--quiet,--help
-split|velnoctl write --|--verify,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl write --|--verify,--force,--wait,--timeout,--progress,--quiet,--help
 split|velnoctl read -o x.dat --|--name,--wait,--timeout,--progress,--quiet,--help
 split|velnoctl read --output=x.dat --|--name,--wait,--timeout,--progress,--quiet,--help
-split|velnoctl write a.dat --quiet --|--verify,--wait,--timeout,--help
+split|velnoctl write a.dat --quiet --|--verify,--force,--wait,--timeout,--help
 split|velnoctl read --progress --|--output,--name,--wait,--timeout,--help
 split|velnoctl unpack x --from |read,write
 split|velnoctl unpack x --from w|write
@@ -65,6 +65,8 @@ split|velnoctl diff a.dat |a.dat,B.DAT,c d.dat,sub,-dash
 split|velnoctl diff a.dat b.dat |
 split|velnoctl show a.dat |
 split|velnoctl write a.dat --verify |
+split|velnoctl write a.dat --force --|--verify,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl show --force |a.dat,B.DAT,c d.dat,sub,-dash
 split|velnoctl show -- |a.dat,B.DAT,c d.dat,sub,-dash
 split|velnoctl show -- -|-dash
 split|velnoctl pack |a.dat,B.DAT,c d.dat,b.txt,sub,-dash

@@ -7,12 +7,13 @@
 _velnoctl_options()
 {
     case $1 in
-        format) echo "-o --output --name -h --help" ;;
-        show | diff | list) echo "-h --help" ;;
-        pack) echo "-o --output -h --help" ;;
+        format) echo "-o --output --name --force -h --help" ;;
+        show | diff) echo "--force -h --help" ;;
+        list) echo "-h --help" ;;
+        pack) echo "-o --output --force -h --help" ;;
         unpack) echo "-o --output --name --from -h --help" ;;
         read) echo "-o --output --name --wait --timeout --progress --quiet -h --help" ;;
-        write) echo "--verify --wait --timeout --progress --quiet -h --help" ;;
+        write) echo "--verify --force --wait --timeout --progress --quiet -h --help" ;;
     esac
 }
 

@@ -34,6 +34,7 @@
 #if defined(Q_OS_UNIX)
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #endif
 
 // A file too large to hold asks for more memory than there is; under the
@@ -480,12 +481,21 @@ void FileCommandsTest::openFailures_data()
     // Opens, then fails on the first read.
     if (QFileInfo::exists(QStringLiteral("/proc/self/mem")))
         QTest::newRow("read error") << QStringLiteral("/proc/self/mem");
+#if defined(Q_OS_UNIX)
+    // Neither would ever end: the window must not wait on them.
+    QTest::newRow("a FIFO") << QStringLiteral("fifo.dat");
+    QTest::newRow("a device") << QStringLiteral("/dev/zero");
+#endif
 }
 
 void FileCommandsTest::openFailures()
 {
     QFETCH(QString, path);
     QVERIFY(QDir().mkpath(InData(QStringLiteral("folder.dat"))));
+#if defined(Q_OS_UNIX)
+    QFile::remove(InData(QStringLiteral("fifo.dat")));
+    QCOMPARE(mkfifo(QFile::encodeName(InData(QStringLiteral("fifo.dat"))).constData(), 0600), 0);
+#endif
     m_answer = QDir(m_dataFolder).absoluteFilePath(path);
     KeyboardConfig config = ConfigBeforeOpen();
 

@@ -7,6 +7,7 @@
 #include "tests/cli/in_process.h"
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <functional>
 #include <sstream>
@@ -144,27 +145,58 @@ TEST_F(KeypadCommands, WhatIsWrittenIsReadBackAsFormatWritesTheFile)
     EXPECT_EQ(toOutput.out, RunCommand({"format", VariedDat()}).out);
 }
 
-TEST_F(KeypadCommands, VerifyListsWhereTheKeypadDiffersFromTheFile)
+TEST_F(KeypadCommands, VerifyComparesWithWhatTheKeypadCanHold)
 {
     PlugIn();
-    const Ran same = RunCommand({"write", VariedDat(), "--verify"});
-    EXPECT_EQ(same.status, 0) << same.err;
-    EXPECT_EQ(same.out, "");
-    EXPECT_EQ(same.err, "");
-
+    // Track 1 off with "Enter after data" ticked, as the program leaves it
+    // greyed: the keypad keeps the track off and no Enter.
+    std::string greyedText = ReadBytes(UserDat());
+    const std::string track1 = "<0 1 1 55 65 ";
+    ASSERT_NE(greyedText.find(track1), std::string::npos);
+    greyedText.replace(greyedText.find(track1), track1.size(), "<0 0 1 55 65 ");
+    const std::string greyed = Path("greyed.dat");
+    WriteBytes(greyed, greyedText);
     const std::string odd = OddDat();
-    const Ran different = RunCommand({"write", odd, "--verify"});
-    EXPECT_EQ(different.status, 1);
-    EXPECT_EQ(different.err, "velnoctl: the keypad holds other settings than " + odd + " (3 differences)\n");
-    EXPECT_EQ(different.out,
-              "track 1: -1 | on\n"
-              "Key Batter: -1 | off\n"
-              "sound mode: -2 | For All Key\n");
+    std::string oddWarnings;
+    for (const std::string line :
+         {"track 1: -1 is sent as on", "Key Batter: -1 is sent as 255", "sound mode: -2 is sent as 254"})
+        oddWarnings += "velnoctl: warning: " + odd + ": " + line + "\n";
+    struct Case {
+        std::string file;
+        std::string warnings;  // said before anything is sent
+    };
+    const std::vector<Case> cases = {{VariedDat(), ""}, {greyed, ""}, {odd, oddWarnings}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Ran run = RunCommand({"write", c.file, "--verify", "--progress"});
+        EXPECT_EQ(run.status, 0) << run.out << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_TRUE(run.err.starts_with(c.warnings + "writing [ ")) << run.err;
+        EXPECT_EQ(run.err.find("velnoctl: ", c.warnings.size()), std::string::npos) << run.err;
+        EXPECT_EQ(ReadBytes(StateFile()), Packed(c.file));
+    }
+}
 
-    // The same lines as diff gives for the file and what the keypad holds.
-    const std::string held = Path("held.dat");
-    ASSERT_EQ(RunCommand({"read", "-o", held}).status, 0);
-    EXPECT_EQ(different.out, RunCommand({"diff", odd, held}).out);
+TEST_F(KeypadCommands, VerifyListsWhereTheKeypadHoldsOtherSettings)
+{
+    PlugIn();
+    // A keypad that comes back with other settings than were written: on a
+    // terminal the write's progress line ends, with the first line break,
+    // after the write has ended and before the read-back is asked for.
+    const std::string other = Packed(UserDat());
+    ProgressWatch watch("\n", 1, [this, &other] { WriteBytes(StateFile(), other); });
+    std::ostream err(&watch);
+    const Ran run = RunWithErr({"write", VariedDat(), "--verify"}, err, ErrorStream::Terminal);
+    EXPECT_EQ(run.status, 1);
+
+    // The lines diff gives for the file and what the keypad holds.
+    const Ran diff = RunCommand({"diff", VariedDat(), UserDat()});
+    ASSERT_EQ(diff.status, 1);
+    EXPECT_EQ(run.out, diff.out);
+    const auto lines = std::count(diff.out.begin(), diff.out.end(), '\n');
+    EXPECT_TRUE(watch.Text().ends_with("\nvelnoctl: the keypad holds other settings than " + VariedDat() + " ("
+                                       + std::to_string(lines) + " differences)\n"))
+        << watch.Text();
 }
 
 TEST_F(KeypadCommands, WithoutAKeypadReadAndWriteFailAfterTheWait)
@@ -222,6 +254,51 @@ TEST_F(KeypadCommands, AKeypadPulledOutDuringATransferFailsIt)
     }
 }
 
+// Ctrl-C or a termination request part-way: the transfer is broken off,
+// the progress line ended, no output file written, and the status is the
+// one a shell gives a process the signal ended.
+TEST_F(KeypadCommands, AnInterruptedTransferEndsCleanlyWithTheSignalsStatus)
+{
+    const std::string out = Path("out.dat");
+    struct Case {
+        std::vector<std::string> args;
+        std::string label;  // of the transfer that is interrupted
+        int signal;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {{"write", UserDat(), "--progress"},
+         "writing",
+         SIGINT,
+         "velnoctl: the write was broken off: the keypad may now hold a partial configuration\n"},
+        {{"write", UserDat(), "--progress", "--verify"},
+         "verifying",
+         SIGTERM,
+         "velnoctl: the read-back was broken off: the keypad holds the configuration written, unverified\n"},
+        {{"read", "--progress", "-o", out}, "reading", SIGINT, "velnoctl: the read was broken off\n"},
+        {{"read", "--progress", "-o", out}, "reading", SIGTERM, "velnoctl: the read was broken off\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args) + " " + std::to_string(c.signal));
+        PlugIn();
+        ProgressWatch watch(c.label, 20, [&c] { std::raise(c.signal); });
+        std::ostream err(&watch);
+        const Ran run = RunWithErr(c.args, err);
+        EXPECT_EQ(run.status, 128 + c.signal);
+        EXPECT_EQ(run.out, "");
+        const std::string& text = watch.Text();
+        const std::string said = text.substr(text.rfind('\n', text.size() - 2) + 1);
+        EXPECT_EQ(said, c.err) << text;
+        // The progress line was ended before the message.
+        EXPECT_EQ(text[text.size() - said.size() - 1], '\n');
+        EXPECT_FALSE(fs::exists(out));
+        // The keypad answers the next command: the link was closed cleanly.
+        EXPECT_EQ(RunCommand({"read"}).status, 0);
+        // After the command the signal is handled as before it.
+        EXPECT_TRUE(std::signal(c.signal, SIG_DFL) == SIG_DFL);
+    }
+}
+
 TEST_F(KeypadCommands, ATransferThatDoesNotEndInTimeFailsAndChangesNothing)
 {
     PlugIn();
@@ -252,8 +329,6 @@ TEST_F(KeypadCommands, ATransferThatDoesNotEndInTimeFailsAndChangesNothing)
 TEST_F(KeypadCommands, WrongUsageExitsWithTwoBeforeTheKeypadIsTouched)
 {
     PlugIn();
-    const std::string missing = Path("missing.dat");
-    const std::string folder = Folder().string();
     const std::string out = Path("out.dat");
     struct Case {
         std::vector<std::string> args;
@@ -266,6 +341,7 @@ TEST_F(KeypadCommands, WrongUsageExitsWithTwoBeforeTheKeypadIsTouched)
         {{"read", "extra", "-o", out}, "read: unexpected argument 'extra'"},
         {{"read", "--verify"}, "read: unknown option '--verify'"},
         {{"read", "--from", "write"}, "read: unknown option '--from'"},
+        {{"read", "--force"}, "read: unknown option '--force'"},
         {{"read", "--wait"}, "read: option '--wait' needs a value"},
         {{"read", "--wait", "soon"}, "read: option '--wait' needs a number of seconds such as 2.5, not 'soon'"},
         {{"read", "--wait=-1"}, "read: option '--wait' needs a number of seconds such as 2.5, not '-1'"},
@@ -283,8 +359,7 @@ TEST_F(KeypadCommands, WrongUsageExitsWithTwoBeforeTheKeypadIsTouched)
         {{"write", UserDat(), "--verify=yes"}, "write: option '--verify' takes no value"},
         {{"write", UserDat(), "-o", out}, "write: unknown option '-o'"},
         {{"write", UserDat(), "--name", "x.dat"}, "write: unknown option '--name'"},
-        {{"write", missing}, "velnoctl: " + missing + ": No such file or directory\n"},
-        {{"write", folder}, "velnoctl: " + folder + ": Is a directory\n"},
+        {{"write", UserDat(), "--force=yes"}, "write: option '--force' takes no value"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
@@ -297,6 +372,49 @@ TEST_F(KeypadCommands, WrongUsageExitsWithTwoBeforeTheKeypadIsTouched)
     // Not written to, and no output made.
     EXPECT_EQ(ReadBytes(StateFile()), "");
     EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"keypad.state"});
+}
+
+TEST_F(KeypadCommands, AnInputThatCannotBeReadOrIsNoConfigurationIsNeverSent)
+{
+    PlugIn();
+    const std::string missing = Path("missing.dat");
+    const std::string folder = Folder().string();
+    const std::string empty = Path("empty.dat");
+    WriteBytes(empty, "");
+    const std::string letter = Path("letter.txt");
+    WriteBytes(letter, "Dear shop owner,\r\nplease find the keypad attached.\r\n");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {{"write", missing}, 1, "velnoctl: " + missing + ": No such file or directory\n"},
+        {{"write", folder, "--force"}, 1, "velnoctl: " + folder + ": Is a directory\n"},
+        {{"write", empty}, 2, "velnoctl: " + empty + ": not a keypad configuration\n"},
+        {{"write", letter, "--verify"}, 2, "velnoctl: " + letter + ": not a keypad configuration\n"},
+        {{"write", "-"}, 2, "velnoctl: standard input: not a keypad configuration\n"},
+    };
+    if (fs::exists("/dev/zero"))
+        cases.push_back({{"write", "/dev/zero", "--force"},
+                         2,
+                         "velnoctl: /dev/zero: larger than 64 MiB, not a keypad configuration\n"});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Ran run = RunCommand(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
+    }
+    EXPECT_EQ(ReadBytes(StateFile()), "");
+
+    // Forced, such a file programs the fixed values.
+    const Ran forced = RunCommand({"write", letter, "--force", "--verify"});
+    EXPECT_EQ(forced.status, 0) << forced.err;
+    EXPECT_EQ(forced.err, "");
+    const std::string end = Path("end.dat");
+    WriteBytes(end, "<255 >");
+    EXPECT_EQ(ReadBytes(StateFile()), Packed(end));
 }
 
 TEST_F(KeypadCommands, ProgressIsShownOnATerminalOrWhenAskedForAndNeverWithQuiet)

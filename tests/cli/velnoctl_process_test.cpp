@@ -131,6 +131,40 @@ TEST_F(VelnoctlProgram, ExitStatusesAndMessages)
     }
 }
 
+TEST_F(VelnoctlProgram, PipesDevicesAndFoldersAreReadUpToALimitOrFail)
+{
+    CopyFixture("USER.dat");
+    const std::string tooLarge = ": larger than 64 MiB, not a keypad configuration\n";
+    struct Case {
+        std::string script;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {"mkfifo pipe; cat USER.dat > pipe & velnoctl show pipe > /dev/null", 0, ""},
+        // An endless writer: yes ends when the pipe's reader is gone.
+        {"mkfifo pipe; yes > pipe 2> /dev/null & velnoctl show pipe", 2, "velnoctl: pipe" + tooLarge},
+        {"velnoctl format - < /dev/zero", 2, "velnoctl: standard input" + tooLarge},
+        {"yes | velnoctl unpack -", 2, "velnoctl: standard input: not a configuration image: longer than 4288 bytes\n"},
+        // A folder opens, but reading it fails: on standard input too.
+        {"velnoctl show - < .", 1, "velnoctl: standard input: Is a directory\n"},
+        {"velnoctl pack - < /dev/null", 2, "velnoctl: standard input: not a keypad configuration\n"},
+        {"velnoctl diff USER.dat - < /dev/null", 2, "velnoctl: standard input: not a keypad configuration\n"},
+        // Refused before the keypad is touched: it keeps what it held.
+        {"touch keypad.state; echo hello > hello.txt\n"
+         "VELNO_VIRTUAL_KEYPAD=keypad.state velnoctl write hello.txt --verify; status=$?\n"
+         "test -s keypad.state && exit 9; exit $status",
+         2, "velnoctl: hello.txt: not a keypad configuration\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        const Ran ran = Shell(c.script);
+        EXPECT_EQ(ran.status, c.status);
+        EXPECT_EQ(ran.err, c.err);
+        fs::remove(InFolder("pipe"));
+    }
+}
+
 TEST_F(VelnoctlProgram, ImagesPassThroughStandardStreamsUnchanged)
 {
     CopyFixture("varied.dat");

@@ -3,6 +3,8 @@
 #include "tests/cli/in_process.h"
 
 #include <algorithm>
+#include <fstream>
+#include <random>
 #include <regex>
 #include <sstream>
 #include <string_view>
@@ -166,6 +168,8 @@ TEST_F(Velnoctl, WrongUsageExitsWithTwo)
         {{"format", UserDat(), "--name", "a.dat", "--name=b.dat"}, "format: option '--name' given more than once"},
         {{"format", UserDat(), "--from", "write", "-o", out}, "format: unknown option '--from'"},
         {{"show", UserDat(), "-o", out}, "show: unknown option '-o'"},
+        {{"show", UserDat(), "--force=yes"}, "show: option '--force' takes no value"},
+        {{"unpack", UserDat(), "--force", "-o", out}, "unpack: unknown option '--force'"},
         {{"pack", UserDat(), "--name", "x.dat", "-o", out}, "pack: unknown option '--name'"},
         {{"unpack"}, "unpack: missing image file"},
         {{"unpack", UserDat(), "--from", "sideways", "-o", out}, "unpack: unknown image layout 'sideways'"},
@@ -227,7 +231,17 @@ TEST_F(Velnoctl, UnreadableInputFailsWithOneLineNamingTheFile)
         {{"diff", UserDat(), missing}, 2, noSuchFile},
         {{"format", folder, "-o", out}, 1, "velnoctl: " + folder + ": Is a directory\n"},
     };
-    for (const Case& c : cases) {
+    std::vector<Case> all = cases;
+    // Opened, but the first read fails: memory this process has not mapped.
+    const std::string memory = "/proc/self/mem";
+    if (fs::exists(memory)) {
+        const std::string ioError = "velnoctl: " + memory + ": Input/output error\n";
+        all.push_back({{"format", memory, "-o", out}, 1, ioError});
+        all.push_back({{"show", memory}, 1, ioError});
+        all.push_back({{"pack", memory, "-o", out}, 1, ioError});
+        all.push_back({{"diff", memory, UserDat()}, 2, ioError});
+    }
+    for (const Case& c : all) {
         SCOPED_TRACE(::testing::PrintToString(c.args));
         const Ran run = RunCommand(c.args);
         EXPECT_EQ(run.status, c.status);
@@ -235,6 +249,131 @@ TEST_F(Velnoctl, UnreadableInputFailsWithOneLineNamingTheFile)
         EXPECT_EQ(run.out, "");
     }
     EXPECT_TRUE(FolderNames(Folder()).empty());
+}
+
+TEST_F(Velnoctl, AFileThisUserMayNotReadFailsWithOne)
+{
+    const std::string locked = Path("locked.dat");
+    WriteBytes(locked, ReadBytes(UserDat()));
+    fs::permissions(locked, fs::perms::none);
+    if (std::ifstream(locked).is_open())
+        GTEST_SKIP() << "this user reads files whatever their permissions (the superuser): nothing to check";
+    const std::string denied = "velnoctl: " + locked + ": Permission denied\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Case& c : {Case{{"show", locked}, 1}, Case{{"pack", locked}, 1}, Case{{"diff", UserDat(), locked}, 2}}) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Ran run = RunCommand(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, denied);
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+TEST_F(Velnoctl, AnInputInWhichNothingOfAConfigurationIsFoundIsRefusedUnlessForced)
+{
+    std::string randomBytes;
+    std::mt19937 random(4288);
+    for (int i = 0; i < 4096; ++i)
+        randomBytes += static_cast<char>(random() & 0xFF);
+    struct Input {
+        std::string name;
+        std::string bytes;
+        bool configuration;
+    };
+    const std::vector<Input> inputs = {
+        {"empty.dat", "", false},
+        {"letter.txt", "Dear shop owner,\r\nplease find the keypad attached.\r\n", false},
+        {"random.bin", randomBytes, false},
+        {"nul.bin", std::string(100, '\0') + "<3 2 114 >", false},  // the text ends at the first zero byte
+        // One section end, or one usable record, is enough.
+        {"end.dat", "<255 >\r\n", true},
+        {"one-key.dat", "<3 2 114 >", true},
+        {"USER.dat", ReadBytes(UserDat()), true},
+    };
+    const std::string out = Path("out");
+    for (const Input& input : inputs) {
+        const std::string in = Path(input.name);
+        WriteBytes(in, input.bytes);
+        const std::vector<std::vector<std::string>> commands = {
+            {"format", in, "-o", out}, {"show", in}, {"pack", in, "-o", out}, {"diff", in, UserDat()},
+            {"diff", UserDat(), in},
+        };
+        for (const std::vector<std::string>& plain : commands) {
+            std::vector<std::string> forced = plain;
+            forced.push_back("--force");
+            for (const std::vector<std::string>& args : {plain, forced}) {
+                SCOPED_TRACE(::testing::PrintToString(args));
+                const Ran run = RunCommand(args);
+                if (!input.configuration && args.back() != "--force") {
+                    EXPECT_EQ(run.status, 2);
+                    EXPECT_EQ(run.err, "velnoctl: " + in + ": not a keypad configuration\n");
+                    EXPECT_EQ(run.out, "");
+                    EXPECT_FALSE(fs::exists(out));
+                    continue;
+                }
+                EXPECT_EQ(run.err, "");
+                if (args[0] == "diff") {
+                    EXPECT_TRUE(run.status == 0 || run.status == 1) << run.status;
+                } else {
+                    EXPECT_EQ(run.status, 0);
+                    EXPECT_TRUE(args[0] == "show" ? !run.out.empty() : fs::remove(out));
+                }
+            }
+        }
+    }
+    // Forced, a file with nothing of a configuration is read as the fixed values.
+    EXPECT_EQ(RunCommand({"format", Path("random.bin"), "--force"}).out, RunCommand({"format", Path("end.dat")}).out);
+
+    const Ran fromInput = RunCommand({"show", "-"}, "");
+    EXPECT_EQ(fromInput.status, 2);
+    EXPECT_EQ(fromInput.err, "velnoctl: standard input: not a keypad configuration\n");
+}
+
+TEST_F(Velnoctl, AnInputLargerThan64MiBIsRefusedEvenWhenForced)
+{
+    // Exactly the cap is read; a byte more is not. Blanks pad the one
+    // section end.
+    constexpr std::size_t kCap = std::size_t{64} << 20;
+    const std::string atCap = Path("at-cap.dat");
+    const std::string overCap = Path("over-cap.dat");
+    std::string padded = "<255 >" + std::string(kCap - 6, ' ');
+    WriteBytes(atCap, padded);
+    padded += ' ';
+    WriteBytes(overCap, padded);
+    padded.clear();
+    padded.shrink_to_fit();
+
+    const std::string out = Path("out.dat");
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string err;
+    };
+    std::vector<Case> cases = {
+        {{"show", atCap}, 0, ""},
+        {{"show", overCap}, 2, "velnoctl: " + overCap + ": larger than 64 MiB, not a keypad configuration\n"},
+    };
+    // Endless: read up to the cap and no further.
+    const std::string zero = "/dev/zero";
+    if (fs::exists(zero)) {
+        cases.push_back({{"pack", zero, "--force", "-o", out},
+                         2,
+                         "velnoctl: " + zero + ": larger than 64 MiB, not a keypad configuration\n"});
+        cases.push_back({{"unpack", zero, "-o", out},
+                         2,
+                         "velnoctl: " + zero + ": not a configuration image: longer than 4288 bytes\n"});
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        const Ran run = RunCommand(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out.empty(), c.status != 0);
+        EXPECT_FALSE(fs::exists(out));
+    }
 }
 
 TEST_F(Velnoctl, WritingIntoAMissingFolderFailsAndLeavesNothingBehind)
@@ -393,7 +532,7 @@ TEST_F(Velnoctl, ShowListsKeysTracksAndProperties)
     EXPECT_EQ(varied.out.find("key 7 layer"), std::string::npos);
 }
 
-TEST_F(Velnoctl, ShowAndDiffGiveOtherValuesAsTheirNumbers)
+TEST_F(Velnoctl, ShowGivesOtherValuesAsTheirNumbersAndDiffAsTheKeypadWouldHoldThem)
 {
     // The reader keeps negative track and property values as they stand.
     const std::string odd = Path("odd.dat");
@@ -403,9 +542,88 @@ TEST_F(Velnoctl, ShowAndDiffGiveOtherValuesAsTheirNumbers)
     for (const std::string line : {"track 1: -1\n", "Key Batter: -1\n", "sound mode: -2\n"})
         EXPECT_NE(show.out.find(line), std::string::npos) << line;
 
+    // Track 1 goes on, with Enter; the key properties go as bytes that a
+    // read does not take, so the keypad gives its fixed ones back.
     const Ran diff = RunCommand({"diff", UserDat(), odd});
     EXPECT_EQ(diff.status, 1);
-    EXPECT_NE(diff.out.find("track 1: on | -1\n"), std::string::npos) << diff.out;
+    EXPECT_EQ(diff.out.find("track 1: "), std::string::npos) << diff.out;
+    EXPECT_EQ(diff.out.find("track 1 Enter after data: "), std::string::npos) << diff.out;
+    EXPECT_TRUE(diff.out.ends_with("Key Batter: on | off\nKeystroke sounding: on | off\n")) << diff.out;
+}
+
+TEST_F(Velnoctl, DiffComparesWhatTheKeypadWouldHold)
+{
+    const std::string user = ReadBytes(UserDat());
+    const std::string track1 = "<0 1 1 55 65 ";
+    ASSERT_NE(user.find(track1), std::string::npos);
+    const auto withTrack1 = [&](const std::string& name, const std::string& record) {
+        std::string text = user;
+        text.replace(text.find(track1), track1.size(), record);
+        WriteBytes(Path(name), text);
+        return Path(name);
+    };
+    // The program keeps "Enter after data" ticked, greyed, on a track it
+    // switches off; the keypad keeps the track off and nothing more.
+    const std::string greyed = withTrack1("greyed.dat", "<0 0 1 55 65 ");
+    const std::string off = withTrack1("off.dat", "<0 0 0 55 65 ");
+    const std::string noEnter = withTrack1("no-enter.dat", "<0 1 0 55 65 ");
+    const std::string odd = Path("odd.dat");
+    WriteBytes(odd, "<255 >\r\n<255 >\r\n<1 -1 0 -2 >\r\n<255 >\r\n");
+    const std::string zero = Path("zero.dat");
+    WriteBytes(zero, "<255 >\r\n<255 >\r\n<1 0 0 0 >\r\n<255 >\r\n");
+    struct Case {
+        std::string a;
+        std::string b;
+        std::string out;
+    };
+    const std::vector<Case> cases = {
+        {greyed, off, ""},
+        {off, greyed, ""},
+        {UserDat(), greyed, "track 1: on | off\n"},
+        {UserDat(), noEnter, "track 1 Enter after data: on | off\n"},
+        {noEnter, greyed, "track 1: on | off\n"},
+        {odd, zero, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.a + " " + c.b);
+        const Ran run = RunCommand({"diff", c.a, c.b});
+        EXPECT_EQ(run.status, c.out.empty() ? 0 : 1);
+        EXPECT_EQ(run.out, c.out);
+        EXPECT_EQ(run.err, "");
+    }
+}
+
+TEST_F(Velnoctl, PackWarnsOfEachValueTheImageCarriesChanged)
+{
+    struct Case {
+        std::string text;
+        std::vector<std::string> warnings;
+    };
+    const std::vector<Case> cases = {
+        {ReadBytes(VariedDat()), {}},
+        {"<255 >\r\n<0 -1 1 0 0 >\r\n<255 >\r\n<1 -1 0 -2 >\r\n<255 >\r\n",
+         {"track 1: -1 is sent as on", "Key Batter: -1 is sent as 255", "sound mode: -2 is sent as 254"}},
+        {"<255 >\r\n<1 1 -1 0 0 >\r\n<255 >\r\n<1 0 -7 1 >",
+         {"track 2 Enter after data: -1 is sent as on", "Keystroke sounding: -7 is sent as 249"}},
+        // Not sent at all: an off track's Enter after data.
+        {"<255 >\r\n<1 0 -1 0 0 >\r\n<2 0 1 0 0 >", {}},
+    };
+    const std::string in = Path("in.dat");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        WriteBytes(in, c.text);
+        std::string warnings;
+        for (const std::string& warning : c.warnings)
+            warnings += "velnoctl: warning: " + in + ": " + warning + "\n";
+        const Ran pack = RunCommand({"pack", in});
+        EXPECT_EQ(pack.status, 0);
+        EXPECT_EQ(pack.err, warnings);
+        EXPECT_EQ(pack.out.size(), 4288u);
+        // Only what is sent warns.
+        const Ran show = RunCommand({"show", in});
+        EXPECT_EQ(show.status, 0);
+        EXPECT_EQ(show.err, "");
+    }
 }
 
 TEST_F(Velnoctl, ShowNamesKeysInTheSystemLanguage)

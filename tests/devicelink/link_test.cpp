@@ -5,6 +5,7 @@
 #include "tests/devicelink/link_test_support.h"
 
 #include <array>
+#include <fstream>
 #include <thread>
 
 namespace velno::testing {
@@ -95,6 +96,7 @@ TEST_F(Link, PostsOnlineEvenWhenTheKeypadVanishesBeforeTheOpen)
     EXPECT_EQ(m_window.Next(200ms), std::nullopt) << "nothing was open, so nothing goes off-line";
     unsigned char buffer[REPORT_SIZE]{};
     EXPECT_FALSE(link.Read(&m_window, buffer, 1));
+    EXPECT_EQ(link.StartError(), std::errc::no_such_device);
     keypad->Plug();
     EXPECT_EQ(m_window.Next(), kOnline);
 }
@@ -266,8 +268,104 @@ TEST_F(Link, ARefusedRequestStartsNothing)
     Image image{};
     EXPECT_FALSE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
     EXPECT_FALSE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_link->StartError(), std::errc::io_error);
     EXPECT_EQ(m_window.Next(200ms), std::nullopt);
+    EXPECT_NE(hid::FileLock::Take(keypad->LockFile(), hid::FileLock::Target::OwnFile).lock, nullptr)
+        << "a start that failed still holds the keypad";
 }
+
+// Two programs on one keypad: their links, or a lock that stands for one.
+class TwoLinks : public Link {
+protected:
+    void OpenBoth()
+    {
+        OpenOnline();
+        m_other.emplace();
+        m_other->Open(&m_otherWindow);
+        ASSERT_EQ(m_otherWindow.Next(), kOnline);
+    }
+
+    // Starts nothing, sends nothing, and says why.
+    void ExpectRefused(CZirelInterface& link, const hid::VirtualKeypad& keypad)
+    {
+        const hid::VirtualKeypadCounts before = keypad.Counts();
+        Image image = SomeWriteImage();
+        EXPECT_FALSE(link.Write(&m_otherWindow, image.data(), int(REPORT_COUNT)));
+        EXPECT_EQ(link.StartError(), std::errc::device_or_resource_busy);
+        EXPECT_FALSE(link.Read(&m_otherWindow, image.data(), int(REPORT_COUNT)));
+        EXPECT_EQ(link.StartError(), std::errc::device_or_resource_busy);
+        EXPECT_EQ(keypad.Counts().writeStarts, before.writeStarts);
+        EXPECT_EQ(keypad.Counts().readRequests, before.readRequests);
+        EXPECT_EQ(m_otherWindow.Next(50ms), std::nullopt);
+    }
+
+    void ExpectWrites(CZirelInterface& link, QueueWindow& window, const hid::VirtualKeypad& keypad)
+    {
+        Image image = SomeWriteImage();
+        ASSERT_TRUE(link.Write(&window, image.data(), int(REPORT_COUNT))) << link.StartError().message();
+        EXPECT_EQ(window.UntilResult().back(), Result(LINK_WRITE_DONE));
+        EXPECT_EQ(link.StartError(), std::error_code());
+        EXPECT_EQ(keypad.Memory(), image);
+    }
+
+    QueueWindow m_otherWindow;
+    std::optional<CZirelInterface> m_other;
+};
+
+TEST_F(TwoLinks, HoldTheKeypadOnlyFromTheRequestToTheResult)
+{
+    const auto keypad = AddKeypad();
+    OpenBoth();
+    {
+        // Another program's transfer; both links are open and idle.
+        const hid::LockResult held = hid::FileLock::Take(keypad->LockFile(), hid::FileLock::Target::OwnFile);
+        ASSERT_NE(held.lock, nullptr) << "an idle link holds the keypad: " << held.error.message();
+        ExpectRefused(*m_link, *keypad);
+        ExpectRefused(*m_other, *keypad);
+    }
+    ExpectWrites(*m_link, m_window, *keypad);
+    ExpectWrites(*m_other, m_otherWindow, *keypad);
+    EXPECT_NE(hid::FileLock::Take(keypad->LockFile(), hid::FileLock::Target::OwnFile).lock, nullptr)
+        << "a transfer that ended still holds the keypad";
+}
+
+struct HolderEndCase {
+    const char* what;
+    // Ends the read that has the keypad.
+    void (*end)(CZirelInterface& link, QueueWindow& window, QueueWindow& otherWindow, hid::VirtualKeypad& keypad);
+};
+
+class TransferInProgress : public TwoLinks, public ::testing::WithParamInterface<HolderEndCase> { };
+
+TEST_P(TransferInProgress, RefusesAnotherAtOnceUntilItEnds)
+{
+    const auto keypad = AddKeypad();
+    keypad->SetFaults({.blocksToSend = 1, .sendEnd = false});
+    OpenBoth();
+    Image held{};
+    ASSERT_TRUE(m_link->Read(&m_window, held.data(), int(REPORT_COUNT)));
+    ASSERT_EQ(m_window.Next(), (Message{WM_LINK_PROGRESS, 1}));
+    ExpectRefused(*m_other, *keypad);
+
+    GetParam().end(*m_link, m_window, m_otherWindow, *keypad);
+    keypad->SetFaults({});
+    ExpectWrites(*m_other, m_otherWindow, *keypad);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Ends, TransferInProgress, ::testing::Values(
+    HolderEndCase{"its link closes",
+        [](CZirelInterface& link, QueueWindow&, QueueWindow&, hid::VirtualKeypad&) { link.Close(); }},
+    HolderEndCase{"its keypad is pulled out, which fails it, and plugged in again",
+        [](CZirelInterface&, QueueWindow& window, QueueWindow& otherWindow, hid::VirtualKeypad& keypad) {
+            keypad.Unplug();
+            EXPECT_EQ(window.UntilResult(), (std::vector<Message>{kOffline, Result(LINK_READ_FAILED)}));
+            EXPECT_EQ(otherWindow.Next(), kOffline);
+            keypad.Plug();
+            EXPECT_EQ(otherWindow.Next(), kOnline);
+        }}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST_F(Link, PullingTheOpenKeypadIsNoticedWhileAnotherIsPluggedIn)
 {
@@ -296,6 +394,76 @@ TEST_F(Link, AHandleThatFailsIsClosedAndTheKeypadOpenedAgain)
     ASSERT_TRUE(m_link->Read(&m_window, image.data(), int(REPORT_COUNT)));
     EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_READ_DONE)});
 }
+
+struct ReplugCase {
+    const char* what;
+    bool byFileCalls;  // removed and created again by another program, not by the keypad itself
+    hid::VirtualKeypadFaults faults;
+};
+
+class PulledAndPutBack : public Link, public ::testing::WithParamInterface<ReplugCase> { };
+
+// Long enough that only a read that never ends runs into it.
+constexpr auto kResultBound = 5s;
+constexpr int kSilentBlocks = 3;
+
+TEST_P(PulledAndPutBack, EveryReadEndsWithAResult)
+{
+    const ReplugCase& c = GetParam();
+    // The program's own pace: a keypad put back within one pause between
+    // two passes is never seen missing from the listing.
+    link::SetPassIntervalForTesting(10ms);
+    const auto keypad = AddKeypad();
+    OpenOnline();
+    for (int round = 0; round < 20; ++round) {
+        keypad->SetFaults(c.faults);
+        Image image{};
+        // The link may still be opening the keypad again after the last round.
+        const auto startBy = std::chrono::steady_clock::now() + kResultBound;
+        while (!m_link->Read(&m_window, image.data(), int(REPORT_COUNT))) {
+            ASSERT_LT(std::chrono::steady_clock::now(), startBy) << m_link->StartError().message();
+            std::this_thread::sleep_for(1ms);
+        }
+        // Pulled at a different block each round, or once a silent keypad
+        // has sent all it will and the link waits for more.
+        const std::size_t pullAfter = c.faults.sendEnd ? std::size_t(round % 4 * 5 + 1) : kSilentBlocks;
+        std::vector<WPARAM> progress;
+        static_cast<void>(m_window.Until(
+            [&](const Message& m) { return m.message == WM_LINK_RESULT || progress.size() >= pullAfter; }, &progress));
+        if (!c.faults.sendEnd)
+            std::this_thread::sleep_for(30ms);
+        if (c.byFileCalls) {
+            std::filesystem::remove(keypad->StateFile());
+            std::this_thread::sleep_for(3ms);
+            std::ofstream(keypad->StateFile()).flush();
+        } else {
+            keypad->Unplug();
+            std::this_thread::sleep_for(3ms);
+            keypad->Plug();
+        }
+        const auto resultBy = std::chrono::steady_clock::now() + kResultBound;
+        std::optional<Message> result;
+        while (!result) {
+            const std::optional<PostedMessage> next = m_window.TakeUntil(resultBy);
+            ASSERT_TRUE(next.has_value()) << c.what << ": round " << round << " has no result";
+            if (next->message == WM_LINK_RESULT)
+                result = Message{next->message, next->wParam};
+        }
+        if (c.faults.sendEnd)
+            EXPECT_TRUE(*result == Result(LINK_READ_FAILED) || *result == Result(LINK_READ_DONE)) << *result;
+        else
+            EXPECT_EQ(*result, Result(LINK_READ_FAILED)) << c.what;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Rounds, PulledAndPutBack, ::testing::Values(
+    ReplugCase{"the keypad pulled during a read", false, {}},
+    ReplugCase{"the state file removed during a read", true, {}},
+    ReplugCase{"the state file removed while the keypad keeps a read waiting", true,
+               {.blocksToSend = kSilentBlocks, .sendEnd = false}}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+// clang-format on
 
 TEST_F(Link, CloseStopsATransferAndPostsNothingAfterwards)
 {

@@ -251,6 +251,45 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index) + "_line" + std::to_string(info.param.line); });
 // clang-format on
 
+TEST(ParseConfigText, SaysHowManyRecordsItUsedAndSectionsItClosed)
+{
+    struct Case {
+        int line;
+        std::string text;
+        int recordsUsed;
+        int sectionEnds;
+    };
+    const std::vector<Case> cases = {
+        {__LINE__, "", 0, 0},
+        {__LINE__, "Dear shop owner,\r\nplease find the keypad attached.\r\n", 0, 0},
+        {__LINE__,
+         "\x7f"
+         "ELF\x02\x01 >< 9 9 > <x y >",
+         0, 0},
+        // Empty key layers and records that are skipped set nothing.
+        {__LINE__, "<1 1 >\r\n<1 1 x >\r\n<1 1 42 0 >\r\n<22 1 5 >", 0, 0},
+        // Layers past 3 are read but never loaded; a switch is, on any slot.
+        {__LINE__, "<1 4 5 >", 0, 0},
+        {__LINE__, "<1 4 109 >", 1, 0},
+        {__LINE__, "<255 >", 0, 1},
+        {__LINE__, "<255 >\r\n<255 >\r\n<255 >\r\n<255 >\r\n<1 1 5 >", 0, 3},
+        {__LINE__, "<1 1 42 >\r\n<2 1 109 >\r\n<255 >\r\n<0 0 1 0 >\r\n<3 1 1 0 0 >\r\n<255 >\r\n<1 1 1 >", 3, 2},
+        {__LINE__, "<1 1 42 >\r\nEND OF KEY FILE\r\n<0 1 1 55 65 0 0 >\r\nEND OF CARD FILE\r\n<1 1 0 0 >\r\n", 3, 2},
+        // The card section's format line reads as a record for track 1,
+        // which the real one then replaces.
+        {__LINE__, ExampleFileText(), 10, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case at line " + std::to_string(c.line));
+        KeyboardConfig config;
+        InitDefaults(config);
+        const ConfigTextFindings found = ParseConfigText(config, c.text);
+        EXPECT_EQ(found.recordsUsed, c.recordsUsed);
+        EXPECT_EQ(found.sectionEnds, c.sectionEnds);
+        EXPECT_EQ(found.FoundNothing(), c.recordsUsed == 0 && c.sectionEnds == 0);
+    }
+}
+
 TEST(ParseConfigText, ReplacesTheRecordAtOnceAndKeepsTheEditorState)
 {
     KeyboardConfig config;

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <initializer_list>
 #include <random>
+#include <string>
+#include <vector>
 
 namespace velno {
 namespace {
@@ -81,6 +84,90 @@ TEST(PackDeviceReports, WritesCodesSwitchesTracksAndProperties)
     EXPECT_EQ(Bytes(track3, 14, 12), (std::vector<std::uint8_t>{10, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 0}));
 
     EXPECT_EQ(Bytes(Block(image, kPropertyBlock), 0, 6), (std::vector<std::uint8_t>{0xF4, 0x01, 1, 1, 0xFF, 0}));
+}
+
+// "Field index.layer.position: value > sent" for each change, in order.
+std::string Listed(const std::vector<PackedChange>& changes)
+{
+    using Field = PackedChange::Field;
+    std::string out;
+    for (const PackedChange& c : changes) {
+        std::string name;
+        switch (c.field) {
+        case Field::LayerSwitch: name = "switch"; break;
+        case Field::KeyCode: name = "code"; break;
+        case Field::TrackOn: name = "on"; break;
+        case Field::TrackEnter: name = "enter"; break;
+        case Field::PrefixLength: name = "prefix-length"; break;
+        case Field::SuffixLength: name = "suffix-length"; break;
+        case Field::PrefixCode: name = "prefix-code"; break;
+        case Field::SuffixCode: name = "suffix-code"; break;
+        case Field::Repeat: name = "repeat"; break;
+        case Field::Sound: name = "sound"; break;
+        case Field::Mode: name = "mode"; break;
+        }
+        out += (out.empty() ? "" : "; ") + name + " " + std::to_string(c.index) + "." + std::to_string(c.layer) + "."
+            + std::to_string(c.position) + ": " + std::to_string(c.value) + " > " + std::to_string(c.sent);
+    }
+    return out;
+}
+
+TEST(PackedChanges, NameEveryValueThatIsSentOtherwiseThanItStands)
+{
+    struct Case {
+        int line;
+        std::function<void(KeyboardConfig&)> change;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {__LINE__, [](KeyboardConfig&) {}, ""},
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             c.keyProperty = {1, 257, -1};
+         },
+         "sound 0.0.0: 257 > 1; mode 0.0.0: -1 > 255"},
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             c.keyProperty = {-2, 0, 1};
+         },
+         "repeat 0.0.0: -2 > 254"},
+        // Tracks: on and Enter travel in one mode byte; an off track's Enter
+        // is not sent at all.
+        {__LINE__, [](KeyboardConfig& c) { c.tracks[0].enabled = -1; }, "on 0.0.0: -1 > 1"},
+        {__LINE__, [](KeyboardConfig& c) { c.tracks[1].enterAtEnd = 2; }, "enter 1.0.0: 2 > 1"},
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             c.tracks[2] = {0, -5, {}, {}};
+         },
+         ""},
+        {__LINE__, [](KeyboardConfig& c) { AssignCodes(c.tracks[1].prefix, std::vector<KeyCode>(12, 3)); },
+         "prefix-length 1.0.0: 12 > 10"},
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             AssignCodes(c.tracks[0].suffix, std::vector<KeyCode>{5, 299});
+         },
+         "suffix-code 0.0.1: 300 > 44"},
+        // Keys: codes in their stored form; a switch key's codes are not sent.
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             SetKeySequence(c, 2, 1, std::vector<KeyCode>{4, 300});
+         },
+         "code 2.1.1: 301 > 45"},
+        {__LINE__, [](KeyboardConfig& c) { SetKeySequence(c, 0, 0, std::vector<KeyCode>{-3}); },
+         "code 0.0.0: -2 > 254"},
+        {__LINE__,
+         [](KeyboardConfig& c) {
+             SetKeySequence(c, 4, 0, std::vector<KeyCode>{999});
+             c.keys[4].layerSwitch = 200;
+         },
+         "switch 4.0.0: 307 > 51"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("case at line " + std::to_string(c.line));
+        KeyboardConfig config = Defaults();
+        c.change(config);
+        EXPECT_EQ(Listed(PackedChanges(config)), c.expected);
+    }
 }
 
 // A read image with the given blocks in its first slots, the rest zero.
@@ -228,6 +315,8 @@ TEST(DeviceReports, WhatIsWrittenReadsBack)
         Image read;
         ReadImageFromWriteImage(Packed(written), read);
         ASSERT_EQ(Summary(ParsedImage(read)), Summary(written)) << "round " << round;
+        // What reads back as it was written was sent as it stands.
+        ASSERT_EQ(Listed(PackedChanges(written)), "") << "round " << round;
     }
 }
 

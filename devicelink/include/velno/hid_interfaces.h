@@ -26,4 +26,17 @@ struct HidInterface {
 // user may not use the keypad's device node.
 [[nodiscard]] VELNOHWI_EXPORT std::error_code KeypadOpenError();
 
+// Why the virtual keypad that VELNO_VIRTUAL_KEYPAD names cannot serve: empty
+// when the variable is unset or empty, or when its state file can serve (a
+// missing file is a keypad that is not plugged in, as long as its folder
+// exists and may be written). Otherwise the reason:
+// std::errc::is_a_directory, std::errc::not_supported for what is no regular
+// file (a FIFO, a device node), std::errc::no_such_file_or_directory for a
+// missing folder, std::errc::not_a_directory for a file where the folder
+// should be, std::errc::permission_denied for a folder that may not be
+// written (one without any write bit counts so for the superuser too). A
+// read-only state file is no error here: it stands for a keypad this user
+// may not open (KeypadOpenError).
+[[nodiscard]] VELNOHWI_EXPORT std::error_code VirtualKeypadError();
+
 }  // namespace velno

@@ -8,6 +8,11 @@
 // Every operation is called on one thread, the caller's; the worker is the
 // library's own. Start a transfer only after the result message of the
 // previous one has arrived.
+//
+// A transfer has the keypad to itself: from its request until its result
+// (or a start that fails) it holds a lock on the keypad that the links of
+// every program of ours respect, so that two transfers never interleave on
+// it. A link that is merely open holds none.
 #pragma once
 
 #include <velno/link_messages.h>
@@ -19,6 +24,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <system_error>
 #include <thread>
 
 namespace velno {
@@ -48,11 +54,18 @@ public:
     bool Close();
     // Starts reading up to `count` blocks of 64 bytes into `buffer`, which
     // must stay valid until WM_LINK_RESULT arrives at `hWnd`. False, with
-    // nothing started, when no keypad is open or it did not take the request
-    // within 500 ms.
+    // nothing started, when no keypad is open, another transfer has it, or
+    // it did not take the request within 500 ms; StartError says which.
     bool Read(HWND hWnd, unsigned char* buffer, int count);
     // Starts writing `count` blocks of 64 bytes from `buffer`; as Read.
     bool Write(HWND hWnd, unsigned char* buffer, int count);
+    // Why the last Read or Write returned false; empty after one that
+    // started. std::errc::device_or_resource_busy: another transfer, of this
+    // program or another, has the keypad. std::errc::no_such_device: no
+    // keypad is open. The open's own reason (std::errc::permission_denied...)
+    // when the keypad could not be opened. std::errc::io_error: the keypad
+    // did not take the request.
+    [[nodiscard]] std::error_code StartError() const;
     // Opens the keypad now if none is open; whether one is open afterwards.
     bool CreatePipe();
     // Closes the keypad; a running worker opens it again on its next pass.
