@@ -64,8 +64,13 @@ bool KeypadTransfer::Run(bool writing, unsigned char* image)
     // A transfer the link refused sends no result: say so now instead of
     // waiting for one.
     if (!(writing ? m_link.Write(m_window, image, blocks) : m_link.Read(m_window, image, blocks))) {
-        static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED,
-                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
+        // Another program's transfer has the keypad: nothing was sent, and
+        // the keypad is fine; the user only has to wait.
+        if (m_link.StartError() == std::errc::device_or_resource_busy)
+            static_cast<void>(ShowMsgBox(IDS_KEYPAD_BUSY_TITLE, IDS_KEYPAD_BUSY, MSGBOX_ICON_ERROR | MSGBOX_OK));
+        else
+            static_cast<void>(ShowMsgBox(IDS_TRANSFER_TITLE, writing ? IDS_WRITE_FAILED : IDS_READ_FAILED,
+                                         MSGBOX_ICON_ERROR | MSGBOX_OK));
         return false;
     }
     m_bWriteSucceeded = false;

@@ -39,6 +39,11 @@ inline constexpr int IDS_NO_ACCESS = 502;  // how to allow access
 inline constexpr int IDS_MANUAL_TITLE = 503;
 inline constexpr int IDS_MANUAL_NOT_FOUND = 504;  // %1 the file name, %2 the folders looked in
 inline constexpr int IDS_MANUAL_NOT_OPENED = 505;  // %1 the file found
+inline constexpr int IDS_KEYPAD_BUSY_TITLE = 506;
+inline constexpr int IDS_KEYPAD_BUSY = 507;  // another program's transfer holds the keypad
+inline constexpr int IDS_VIRTUAL_KEYPAD_STATUS = 508;  // the status line: its state file cannot serve
+inline constexpr int IDS_VIRTUAL_KEYPAD_TITLE = 509;
+inline constexpr int IDS_VIRTUAL_KEYPAD_UNUSABLE = 510;  // %1 the state file, %2 why
 inline constexpr int IDS_ADDED_LAST = 999;
 
 // Commands of the main window's menu bar and tool bar.

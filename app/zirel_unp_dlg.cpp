@@ -295,6 +295,9 @@ void CZirelUnpDlg::OnInitDialog()
     m_statusText.setText(platform::LoadString(IDS_OFFLINE));
     m_statusText.raise();
     m_statusPicture.SetPicture(IDB_USB_OFFLINE, kTransparent);
+    // A virtual keypad that cannot serve says so at once: it may never
+    // come on-line to say it later.
+    static_cast<void>(ShowVirtualKeypadError());
     m_accessCheck.setInterval(kAccessCheckInterval);
     connect(&m_accessCheck, &QTimer::timeout, this, [this] { CheckRefusedKeypad(); });
 
@@ -550,7 +553,9 @@ void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
 {
     // The link says so after its attempt to open the keypad, whether or not
     // the keypad opened.
-    if (m_bDeviceOnline == 1 || m_bAccessRefused)
+    if (m_bDeviceOnline == 1 || m_bAccessRefused || m_virtualKeypadError)
+        return;
+    if (ShowVirtualKeypadError())
         return;
     if (KeypadOpenError() == std::errc::permission_denied) {
         m_bAccessRefused = true;
@@ -597,10 +602,27 @@ void CZirelUnpDlg::ShowStatus(int bitmapId, int textId)
     m_statusText.setText(platform::LoadString(textId));
 }
 
+bool CZirelUnpDlg::ShowVirtualKeypadError()
+{
+    m_virtualKeypadError = VirtualKeypadError();
+    if (!m_virtualKeypadError)
+        return false;
+    ShowStatus(IDB_USB_OFFLINE, IDS_VIRTUAL_KEYPAD_STATUS);
+    return true;
+}
+
 bool CZirelUnpDlg::KeypadOnline()
 {
     if (m_bDeviceOnline == 1)
         return true;
+    if (m_virtualKeypadError) {
+        const QString file = QString::fromLocal8Bit(qgetenv("VELNO_VIRTUAL_KEYPAD"));
+        static_cast<void>(ShowMsgBox(platform::LoadString(IDS_VIRTUAL_KEYPAD_TITLE),
+                                     platform::LoadString(IDS_VIRTUAL_KEYPAD_UNUSABLE)
+                                         .arg(file, QString::fromStdString(m_virtualKeypadError.message())),
+                                     MSGBOX_ICON_ERROR | MSGBOX_OK));
+        return false;
+    }
     if (m_bAccessRefused) {
         static_cast<void>(ShowMsgBox(IDS_NO_ACCESS_TITLE, IDS_NO_ACCESS, MSGBOX_ICON_ERROR | MSGBOX_OK));
         return false;

@@ -25,6 +25,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <system_error>
 
 class QAction;
 class QMenu;
@@ -93,6 +94,9 @@ public:
     // The keypad is plugged in but this user may not open it: the status
     // says so, and Read and Write tell how to allow access.
     bool m_bAccessRefused = false;
+    // The virtual keypad named in the environment cannot serve (its state
+    // file is a folder, a device, or in a folder that may not be written).
+    std::error_code m_virtualKeypadError;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -115,6 +119,9 @@ private:
     [[nodiscard]] bool KeypadOnline();
     void CheckRefusedKeypad();
     void ShowStatus(int bitmapId, int textId);
+    // Whether the virtual keypad named in the environment cannot serve; if
+    // so, the status says it.
+    [[nodiscard]] bool ShowVirtualKeypadError();
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
 
     KeyboardConfig& m_config;

@@ -18,6 +18,7 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -27,6 +28,8 @@ namespace {
 
 constexpr std::string_view kDefaultWait = "3";
 constexpr std::string_view kDefaultTimeout = "30";
+// Names the virtual keypad's state file, for the link.
+constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 // More whole seconds than this are refused rather than overflow a deadline.
 constexpr std::size_t kMaxSecondDigits = 9;
@@ -110,6 +113,19 @@ Failure NotPermitted()
                          " in again"};
 }
 
+// A virtual keypad named in the environment whose state file cannot serve
+// is a mistake in how velnoctl was started, not a keypad that failed.
+std::optional<Failure> VirtualKeypadFailure()
+{
+    const std::error_code error = VirtualKeypadError();
+    if (!error)
+        return std::nullopt;
+    // As the link reads it: from the process itself.
+    const char* file = std::getenv(kVirtualKeypadVariable);
+    return Failure{kExitUsage,
+                   std::string(kVirtualKeypadVariable) + "=" + (file != nullptr ? file : "") + ": " + error.message()};
+}
+
 // Waits for the keypad, or says why it is not there to use.
 std::optional<Failure> Connect(KeypadLink& link, const KeypadOptions& options)
 {
@@ -128,6 +144,8 @@ std::optional<Failure> TransferFailure(KeypadLink& link, TransferEnd end, std::s
     switch (end) {
     case TransferEnd::Done: return std::nullopt;
     case TransferEnd::NotStarted:
+        if (link.StartError() == std::errc::device_or_resource_busy)
+            return Failure{kExitFailed, "keypad in use by another program; nothing was sent"};
         // The link tries to open the keypad once each time it is plugged in
         // and does not say why that failed.
         if (const std::error_code error = KeypadOpenError()) {
@@ -216,6 +234,8 @@ void Notice(std::ostream& err, const std::string& text)
 
 Outcome RunList(const CommandLine&, const Streams& streams)
 {
+    if (const std::optional<Failure> failure = VirtualKeypadFailure())
+        return *failure;
     const std::vector<HidInterface> interfaces = ListHidInterfaces();
     if (interfaces.empty()) {
         Notice(streams.err, "no HID interfaces");
@@ -235,6 +255,8 @@ Outcome RunRead(const CommandLine& line, const Streams& streams)
     const Result<KeypadOptions> options = ParseKeypadOptions("read", line, streams);
     if (!options.HasValue())
         return options.Error();
+    if (const std::optional<Failure> failure = VirtualKeypadFailure())
+        return *failure;
     const Result<LocalTime> time = SaveTime(streams.environment);
     if (!time.HasValue())
         return time.Error();
@@ -258,6 +280,8 @@ Outcome RunWrite(const CommandLine& line, const Streams& streams)
     const Result<KeypadOptions> options = ParseKeypadOptions("write", line, streams);
     if (!options.HasValue())
         return options.Error();
+    if (const std::optional<Failure> failure = VirtualKeypadFailure())
+        return *failure;
     const std::string_view input = line.operands[0];
     const Result<KeyboardConfig> config = ReadConfig(input, streams.in, AcceptanceOf(line));
     if (!config.HasValue())

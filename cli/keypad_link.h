@@ -11,6 +11,7 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <system_error>
 
 namespace velno::cli {
 
@@ -51,6 +52,8 @@ public:
 
     // Whether a keypad is plugged in now.
     [[nodiscard]] bool KeypadPresent();
+    // Why the last transfer did not start (TransferEnd::NotStarted).
+    [[nodiscard]] std::error_code StartError() const { return m_link.StartError(); }
 
 private:
     TransferEnd AwaitResult(WPARAM done, Clock::duration limit, const ProgressCallback& progress);

@@ -21,6 +21,12 @@
 #include <memory>
 #include <vector>
 
+#if defined(Q_OS_UNIX)
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+#endif
+
 using namespace velno;
 using velno::testing::SetCodes;
 
@@ -127,6 +133,8 @@ private slots:
     void refusedTransferShowsTheFailureAtOnce_data();
     void refusedTransferShowsTheFailureAtOnce();
     void progressWithoutTransferIsIgnored();
+    void keypadInUseByAnotherProgram_data();
+    void keypadInUseByAnotherProgram();
 
 private:
     CZirelUnpDlg& Window();
@@ -322,6 +330,48 @@ void TransferTest::progressWithoutTransferIsIgnored()
     QVERIFY(watcher.boxes.empty());
     QVERIFY(watcher.progressCaptions.isEmpty());
     QVERIFY(dlg.isVisible());
+}
+
+void TransferTest::keypadInUseByAnotherProgram_data()
+{
+    QTest::addColumn<bool>("write");
+    QTest::newRow("read") << false;
+    QTest::newRow("write") << true;
+}
+
+// Another program's transfer holds the keypad's lock: nothing is sent, the
+// box says why, and the keypad is the window's again once the lock is gone.
+void TransferTest::keypadInUseByAnotherProgram()
+{
+#if defined(Q_OS_UNIX)
+    QFETCH(bool, write);
+    CZirelUnpDlg& dlg = Window();
+    PlugKeypad();
+    const QByteArray held = testing::FileBytes(m_keypadFile);
+    const QByteArray lockPath = QFile::encodeName(m_keypadFile + QStringLiteral(".lock"));
+    const int lock = ::open(lockPath.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    QVERIFY(lock >= 0);
+    QCOMPARE(::flock(lock, LOCK_EX | LOCK_NB), 0);
+    {
+        BoxWatcher watcher(dlg);
+        write ? dlg.OnWriteKeyboard() : dlg.OnReadKeyboard();
+        QCOMPARE(watcher.boxes.size(), std::size_t{1});
+        QCOMPARE(watcher.boxes[0].title, QStringLiteral("Keypad in Use"));
+        QVERIFY2(watcher.boxes[0].text.startsWith(QStringLiteral("The keypad is in use by another program")),
+                 qPrintable(watcher.boxes[0].text));
+        QVERIFY(watcher.progressCaptions.isEmpty());
+    }
+    QCOMPARE(testing::FileBytes(m_keypadFile), held);
+    ::unlink(lockPath.constData());
+    ::close(lock);
+
+    BoxWatcher watcher(dlg);
+    write ? dlg.OnWriteKeyboard() : dlg.OnReadKeyboard();
+    QCOMPARE(watcher.boxes.size(), std::size_t{1});
+    QCOMPARE(watcher.boxes[0].title, QStringLiteral("Data Transmission"));
+#else
+    QSKIP("the keypad's lock is tested where flock exists");
+#endif
 }
 
 QTEST_MAIN(TransferTest)

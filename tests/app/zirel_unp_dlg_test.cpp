@@ -107,6 +107,7 @@ private slots:
     void cutDescription();
     void tooWideDescriptionIsCutInTheWindow();
     void statusFollowsTheKeypad();
+    void virtualKeypadThatCannotServe();
     void keypadThatRefusesThisUser_data();
     void keypadThatRefusesThisUser();
     void helpOpensTheManualOfTheLanguage_data();
@@ -558,6 +559,27 @@ void ZirelUnpDlgTest::statusFollowsTheKeypad()
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB Off-Line"), 5000);
     QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
     QCOMPARE(dlg.m_bDeviceOnline, 0);
+}
+
+// A virtual keypad whose state file is a folder: the window says so from
+// the start, and Read and Write name the file and the reason.
+void ZirelUnpDlgTest::virtualKeypadThatCannotServe()
+{
+    QVERIFY(QDir().mkpath(m_keypadFile));
+    const auto removeGuard = qScopeGuard([this] { QDir(m_keypadFile).removeRecursively(); });
+    TestDlg& dlg = Window();
+    QCOMPARE(dlg.StatusText().text(), QStringLiteral("Virtual Keypad Unusable"));
+    QTest::qWait(100);
+    QCOMPARE(dlg.StatusText().text(), QStringLiteral("Virtual Keypad Unusable"));
+    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    for (const int command : {ID_WRITE_KEYBOARD, ID_READ_KEYBOARD}) {
+        std::optional<SeenBox> seen;
+        AnswerNextBox(seen);
+        command == ID_WRITE_KEYBOARD ? dlg.OnWriteKeyboard() : dlg.OnReadKeyboard();
+        QVERIFY(seen);
+        QCOMPARE(seen->title, QStringLiteral("Virtual Keypad"));
+        QVERIFY2(seen->text.contains(m_keypadFile), qPrintable(seen->text));
+    }
 }
 
 void ZirelUnpDlgTest::keypadThatRefusesThisUser_data()

@@ -218,6 +218,47 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
     }
 }
 
+// A state file that cannot serve is a mistake in how velnoctl was started:
+// exit 2 before anything else, for every keypad command.
+TEST_F(VelnoctlProgram, AVirtualKeypadThatCannotServeIsAUsageError)
+{
+    CopyFixture("varied.dat");
+    struct Case {
+        const char* setup;
+        const char* path;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"mkdir folder.state", "folder.state", "Is a directory"},
+        {"mkfifo fifo.state", "fifo.state", "Operation not supported"},
+        {"true", "missing/keypad.state", "No such file or directory"},
+    };
+    for (const Case& c : cases) {
+        for (const char* command : {"list", "read", "write varied.dat"}) {
+            const Ran ran = Shell(std::string(c.setup) + "; VELNO_VIRTUAL_KEYPAD=" + c.path + " velnoctl " + command
+                                  + "; status=$?; rm -rf folder.state fifo.state; exit $status");
+            EXPECT_EQ(ran.status, 2) << c.path << " " << command;
+            EXPECT_EQ(ran.err, std::string("velnoctl: VELNO_VIRTUAL_KEYPAD=") + c.path + ": " + c.reason + "\n")
+                << command;
+        }
+    }
+    EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"varied.dat"});
+}
+
+// Another program's transfer holds the keypad (here flock(1) holds its
+// lock): a write is refused at once and sends nothing.
+TEST_F(VelnoctlProgram, AKeypadInUseByAnotherProgramIsLeftAlone)
+{
+    if (std::system("command -v flock > /dev/null") != 0)
+        GTEST_SKIP() << "needs flock(1) to hold the lock";
+    CopyFixture("varied.dat");
+    const Ran ran = Shell("touch keypad.state; export VELNO_VIRTUAL_KEYPAD=keypad.state\n"
+                          "flock keypad.state.lock velnoctl write varied.dat");
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.err, "velnoctl: keypad in use by another program; nothing was sent\n");
+    EXPECT_EQ(ReadBytes(InFolder("keypad.state")), "");
+}
+
 TEST_F(VelnoctlProgram, ATerminalGetsAProgressBar)
 {
     if (std::system("command -v script > /dev/null") != 0)
