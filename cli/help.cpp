@@ -46,6 +46,12 @@ constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT
                                    "configuration is found, an empty one among them, is refused unless --force\n"
                                    "is given; an IN larger than 64 MiB is always refused.\n"
                                    "\n"
+                                   "An OUT that is a regular file is replaced whole, on disk, or left as it was;\n"
+                                   "a symbolic link is followed, a hard link is split (its other names keep the\n"
+                                   "old content), and a read-only OUT is refused. A FIFO, a terminal or\n"
+                                   "/dev/stdout is written where it stands; a block device or a folder is\n"
+                                   "refused.\n"
+                                   "\n"
                                    "Options:\n"
                                    "  -h, --help     show this help; after a command, that command's help\n"
                                    "      --version  show the version\n"
@@ -61,8 +67,9 @@ constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT
                                    "                      USB; it is plugged in while the file exists\n"
                                    "\n"
                                    "Exit status: 0 success, 1 a file could not be read or written or the keypad\n"
-                                   "failed, 2 wrong usage or unacceptable input; diff: 0 same, 1 different,\n"
-                                   "2 trouble.\n";
+                                   "failed or was in use by another program, 2 wrong usage or unacceptable\n"
+                                   "input; diff: 0 same, 1 different, 2 trouble. A read or write broken off by\n"
+                                   "Ctrl-C or a termination request ends with 130 or 143.\n";
 
 constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name NAME] [--force]\n"
                                      "Read the configuration file IN and write it again exactly as the program\n"

@@ -193,6 +193,14 @@ std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
         {QStringLiteral("box_write_failed"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_WRITE_FAILED, error); }},
         {QStringLiteral("box_read_done"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_READ_DONE, notice); }},
         {QStringLiteral("box_read_failed"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_READ_FAILED, error); }},
+        {QStringLiteral("box_keypad_busy"), [=] { return Box(IDS_KEYPAD_BUSY_TITLE, IDS_KEYPAD_BUSY, error); }},
+        {QStringLiteral("box_virtual_keypad"),
+         [=] {
+             return Box(platform::LoadString(IDS_VIRTUAL_KEYPAD_TITLE),
+                        platform::LoadString(IDS_VIRTUAL_KEYPAD_UNUSABLE)
+                            .arg(QStringLiteral("/tmp/keypad"), QStringLiteral("Is a directory")),
+                        error);
+         }},
         {QStringLiteral("box_manual_missing"),
          [=] {
              const QString folders = QStringLiteral("/usr/bin\n/usr/share/doc/velnou");

@@ -218,6 +218,56 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
     }
 }
 
+// -o replaces only a regular file, and only one that may be written; what
+// is no regular file is written where it stands or refused, never replaced.
+TEST_F(VelnoctlProgram, AnOutputReplacesOnlyARegularFileThatMayBeWritten)
+{
+    CopyFixture("USER.dat");
+    // The same file line and date whatever the target.
+    const std::string command = "SOURCE_DATE_EPOCH=0 velnoctl format USER.dat --name USER.dat";
+    const std::string formatted = Shell(command).out;
+    ASSERT_FALSE(formatted.empty());
+    struct Case {
+        const char* name;
+        const char* setup;
+        const char* target;
+        int status;
+        std::string err;
+        const char* after;  // its standard output is compared
+        std::string afterSays;
+    };
+    const Case cases[] = {
+        {"a new file", "true", "new.dat", 0, "", "cat new.dat", formatted},
+        {"a read-only file", "printf keep > ro.dat; chmod 444 ro.dat", "ro.dat", 1,
+         "velnoctl: ro.dat: the file is read-only and was left as it is\n", "cat ro.dat; stat -c %a ro.dat",
+         "keep444\n"},
+        {"a link", "printf old > real.dat; ln -s real.dat link.dat", "link.dat", 0, "",
+         "test -L link.dat && cat real.dat", formatted},
+        {"a dangling link", "ln -s made.dat dangling.dat", "dangling.dat", 0, "",
+         "test -L dangling.dat && cat made.dat", formatted},
+        {"a folder", "mkdir dir.dat", "dir.dat", 1, "velnoctl: dir.dat: is a folder\n", "test -d dir.dat && echo kept",
+         "kept\n"},
+        {"a FIFO", "mkfifo pipe.dat; cat pipe.dat > got.txt & reader=$!", "pipe.dat", 0, "",
+         "wait $reader; test -p pipe.dat && cat got.txt", formatted},
+        // A character device of its own, so that a fault here could never
+        // cost the machine its /dev/null; only the superuser may make one,
+        // and only the superuser could replace the real one.
+        {"a character device", "if [ $(id -u) = 0 ]; then mknod null.dev c 1 3; else ln -s /dev/null null.dev; fi",
+         "null.dev", 0, "", "test -c null.dev && echo device", "device\n"},
+        {"/dev/stdout", "true", "/dev/stdout", 0, "", "true", formatted},
+    };
+    for (const Case& c : cases) {
+        const Ran ran = Shell(std::string(c.setup) + "\n" + command + " -o " + c.target + "\nstatus=$?\n" + c.after
+                              + "\nexit $status");
+        EXPECT_EQ(ran.status, c.status) << c.name << ": " << ran.err;
+        EXPECT_EQ(ran.err, c.err) << c.name;
+        EXPECT_EQ(ran.out, c.afterSays) << c.name;
+    }
+    // Nothing was left beside the targets.
+    for (const std::string& name : FolderNames(Folder()))
+        EXPECT_EQ(name.find(".tmp"), std::string::npos) << name;
+}
+
 // A state file that cannot serve is a mistake in how velnoctl was started:
 // exit 2 before anything else, for every keypad command.
 TEST_F(VelnoctlProgram, AVirtualKeypadThatCannotServeIsAUsageError)

@@ -6,6 +6,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <thread>
 #include <unistd.h>
 
@@ -106,12 +107,21 @@ TEST_F(FileStore, OddTargetsAreRefusedOrWrittenInPlaceNeverReplaced)
     EXPECT_EQ(StoreFile(InFolder("folder"), "new"), FileStoreError::Folder);
     EXPECT_TRUE(fs::is_directory(InFolder("folder")));
 
-    // /dev/null stays the system's character device.
+    // A character device stays one. It is a device of the test's own, so
+    // that a fault could never cost the machine its /dev/null: only the
+    // superuser may make one, and only the superuser could replace the real
+    // one.
+    const fs::path device = InFolder("null.dev");
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
+    } else {
+        fs::create_symlink("/dev/null", device);
+    }
     struct stat before { };
-    ASSERT_EQ(::stat("/dev/null", &before), 0);
-    EXPECT_FALSE(StoreFile("/dev/null", "bytes"));
+    ASSERT_EQ(::stat(device.c_str(), &before), 0);
+    EXPECT_FALSE(StoreFile(device, "bytes"));
     struct stat after { };
-    ASSERT_EQ(::stat("/dev/null", &after), 0);
+    ASSERT_EQ(::stat(device.c_str(), &after), 0);
     EXPECT_TRUE(S_ISCHR(after.st_mode));
     EXPECT_EQ(after.st_ino, before.st_ino);
 
@@ -133,7 +143,7 @@ TEST_F(FileStore, OddTargetsAreRefusedOrWrittenInPlaceNeverReplaced)
             break;
         }
     }
-    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"fifo", "folder", "read-only.dat"}));
+    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"fifo", "folder", "null.dev", "read-only.dat"}));
 }
 
 // An open file named by its descriptor (velnoctl -o /dev/stdout) is written
