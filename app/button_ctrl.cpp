@@ -1,8 +1,10 @@
 #include "app/button_ctrl.h"
 
+#include "app/cut_text.h"
 #include "app/picture_ctrl.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -21,6 +23,11 @@ constexpr int kLineRoom = 2;
 
 const QColor kCaptionColour(255, 255, 255);
 const QColor kDisabledCaptionColour(192, 192, 192);
+// The focus ring: amber, apart from the white caption and the blue edge of
+// the hover face, and bright against the dark key on a light or dark window.
+const QColor kFocusColour(255, 191, 0);
+constexpr int kFocusWidth = 2;
+constexpr qreal kFocusRadius = 3.0;
 
 QPixmap FaceLeavingOut(const QPixmap& face, const QColor& transparent)
 {
@@ -62,7 +69,7 @@ std::vector<CaptionLine> LayOutCaption(const QString& caption, const QFontMetric
     }
     if (texts.size() > maxLines) {
         texts.resize(maxLines);
-        texts.last() = QStringLiteral("...");
+        texts.last() = QString::fromUtf16(kCutMark);
     }
 
     const int count = static_cast<int>(texts.size());
@@ -73,7 +80,7 @@ std::vector<CaptionLine> LayOutCaption(const QString& caption, const QFontMetric
         const QSize size = metrics.size(Qt::TextSingleLine, text);
         const int width = std::min(size.width(), maxWidth);
         const int top = (2 * i - count) * (size.height() / 2) + middle;
-        const QString shown = size.width() > width ? metrics.elidedText(text, Qt::ElideRight, width) : text;
+        const QString shown = size.width() > width ? CutToWidth(text, metrics, width) : text;
         lines.push_back({shown, QRect(kTextLeft, top, std::max(width, 0), size.height())});
     }
     return lines;
@@ -143,10 +150,24 @@ void CButtonCtrl::paintEvent(QPaintEvent*)
 
     const Face& face = isDown() ? m_bmpPressed : m_bHovering ? m_bmpHover : m_bmpNormal;
     QPainter painter(this);
+    QRect faceRect = rect();
     if (!face.bitmap.isNull()) {
-        const QRect faceRect(QPoint(0, 0), face.bitmap.deviceIndependentSize().toSize());
+        faceRect = QRect(QPoint(0, 0), face.bitmap.deviceIndependentSize().toSize());
         painter.fillRect(faceRect, palette().color(QPalette::Window));
         painter.drawPixmap(0, 0, FaceLeavingOut(face.bitmap, m_crTransparent));
+    }
+
+    // As the platform's buttons do, the ring waits for the keyboard: a key
+    // clicked with the mouse keeps the focus without showing it.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(kFocusColour, kFocusWidth));
+        painter.setBrush(Qt::NoBrush);
+        const qreal inset = kFocusWidth;
+        painter.drawRoundedRect(QRectF(faceRect.intersected(rect())).adjusted(inset, inset, -inset, -inset),
+                                kFocusRadius, kFocusRadius);
+        painter.restore();
     }
 
     const std::vector<CaptionLine> lines = LayOutCaption(text().left(kMaxCaptionLength), fontMetrics(), size());
@@ -158,6 +179,20 @@ void CButtonCtrl::paintEvent(QPaintEvent*)
         painter.setClipRect(line.rect);
         painter.drawText(line.rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line.text);
     }
+}
+
+void CButtonCtrl::keyPressEvent(QKeyEvent* event)
+{
+    // Some platforms follow the Menu key with a context-menu event as well;
+    // that one is left to pass, so that the menu is asked for once.
+    const bool menuKey = event->key() == Qt::Key_Menu && event->modifiers() == Qt::NoModifier;
+    const bool shiftF10 = event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier;
+    if (menuKey || shiftF10) {
+        platform::PostMessage(m_hParent, WM_KEYBUTTON_RCLICK, static_cast<WPARAM>(m_nControlId), kMenuByKeyboard);
+        event->accept();
+        return;
+    }
+    QPushButton::keyPressEvent(event);
 }
 
 void CButtonCtrl::BeginHover()
@@ -212,7 +247,7 @@ void CButtonCtrl::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
         if (rect().contains(event->position().toPoint()))
-            platform::PostMessage(m_hParent, WM_KEYBUTTON_RCLICK, static_cast<WPARAM>(m_nControlId), 0);
+            platform::PostMessage(m_hParent, WM_KEYBUTTON_RCLICK, static_cast<WPARAM>(m_nControlId), kMenuByMouse);
         event->accept();
         return;
     }

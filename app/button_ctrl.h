@@ -15,14 +15,20 @@
 namespace velno {
 
 // Posted by a key button to its parent window, wParam = the button's
-// control id, lParam = 0.
-inline constexpr UINT WM_KEYBUTTON_RCLICK = 2124;  // right button released over the key
+// control id, lParam = 0 (for WM_KEYBUTTON_RCLICK, where it came from).
+inline constexpr UINT WM_KEYBUTTON_RCLICK = 2124;  // the key's pop-up menu is asked for
 inline constexpr UINT WM_KEYBUTTON_HOVER = 2125;  // the pointer has come onto the key
 inline constexpr UINT WM_KEYBUTTON_LEAVE = 2126;  // the pointer has left the key
 
+// lParam of WM_KEYBUTTON_RCLICK: the right button was released over the key
+// (the menu opens at the pointer), or the Menu key or Shift+F10 was pressed
+// on it (the menu opens at the key).
+inline constexpr LPARAM kMenuByMouse = 0;
+inline constexpr LPARAM kMenuByKeyboard = 1;
+
 // One line of a key's caption as the face shows it.
 struct CaptionLine {
-    QString text;  // shortened with an ellipsis where the face is too narrow
+    QString text;  // cut and ended with "..." where the face is too narrow
     QRect rect;  // where it is drawn, left-aligned, on the button
 };
 
@@ -37,7 +43,10 @@ struct CaptionLine {
 // sends, written on it in white. The button tells its parent window when
 // the pointer comes onto it and leaves it (the window describes the key
 // meanwhile) and when it is right-clicked, by posting the WM_KEYBUTTON_
-// messages; a left click is the button's ordinary clicked() signal.
+// messages; a left click is the button's ordinary clicked() signal. The
+// Menu key and Shift+F10 ask for the menu as the right button does. Once the
+// keyboard has moved the focus in its window, the key with the focus wears
+// a ring inside its edge.
 //
 // The caption is the button's text(), the font its font(); its owner sizes
 // it to the normal face.
@@ -62,6 +71,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;

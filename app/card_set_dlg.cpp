@@ -1,5 +1,6 @@
 #include "app/card_set_dlg.h"
 
+#include "app/contrast.h"
 #include "app/msg_box.h"
 #include "app/platform/dialog_units.h"
 #include "app/platform/resources.h"
@@ -167,11 +168,13 @@ void CCardSetDlg::SetKeyboardTarget(CCodeSequenceList& list)
 {
     m_pTarget = &list;
     const bool prefix = &list == &m_lstPrefix;
-    // The target's title stands out in bold and in the selection colour.
+    // The target's title stands out in bold and in the selection colour,
+    // made darker or lighter where that colour would not read on the window.
     QFont markedFont = font();
     markedFont.setBold(true);
     QPalette markedPalette = palette();
-    markedPalette.setColor(QPalette::WindowText, palette().color(QPalette::Highlight));
+    markedPalette.setColor(QPalette::WindowText,
+                           ReadableOn(palette().color(QPalette::Highlight), palette().color(QPalette::Window)));
     for (QGroupBox* group : {&m_grpPrefix, &m_grpSuffix}) {
         const bool marked = (group == &m_grpPrefix) == prefix;
         group->setFont(marked ? markedFont : font());

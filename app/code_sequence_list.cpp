@@ -1,5 +1,6 @@
 #include "app/code_sequence_list.h"
 
+#include "app/cut_text.h"
 #include "app/msg_box.h"
 #include "app/platform/resources.h"
 #include "app/resource_ids.h"
@@ -32,6 +33,8 @@ void FitRowsToFont(QTableWidget& list)
 void SetUpReportList(QTableWidget& list, bool layerColumn)
 {
     const int columns = layerColumn ? 4 : 3;
+    // Cells and headings too narrow for their text end in "...".
+    CutWithFullStops(list);
     list.setColumnCount(columns);
     list.setSelectionBehavior(QAbstractItemView::SelectRows);
     list.setSelectionMode(QAbstractItemView::SingleSelection);

@@ -35,7 +35,7 @@ FileDialogAnswer& DialogAnswer()
 }
 
 // The path the user chose, or an empty string for Cancel.
-QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind)
+QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind, const QString& offered = {})
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(kind);
@@ -44,8 +44,15 @@ QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind)
     dialog.setDefaultSuffix(QString::fromLatin1(kConfigFileSuffix));
     // A data folder that does not exist yet leaves the start to the dialog.
     dialog.setDirectory(platform::DataFolder());
-    if (kind == QFileDialog::AcceptSave)
-        dialog.selectFile(QString::fromLatin1(kConfigFileInitialName));
+    if (kind == QFileDialog::AcceptSave) {
+        if (offered.isEmpty()) {
+            dialog.selectFile(QString::fromLatin1(kConfigFileInitialName));
+        } else {
+            const QFileInfo file(offered);
+            dialog.setDirectory(file.absolutePath());
+            dialog.selectFile(file.fileName());
+        }
+    }
 
     if (const FileDialogAnswer& answer = DialogAnswer())
         return answer(dialog);
@@ -117,23 +124,23 @@ LocalTime LocalTimeNow()
 
 void SetFileDialogAnswer(FileDialogAnswer answer) { DialogAnswer() = std::move(answer); }
 
-void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded)
+QString OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded)
 {
     const QString path = AskForFile(owner, QFileDialog::AcceptOpen);
     if (path.isEmpty())
-        return;
+        return {};
 
     // A FIFO or a device would hold the window for as long as it gives
     // bytes: only a file is opened.
     if (!QFileInfo(path).isFile()) {
         ShowFailure(IDS_OPEN_FILE_FAILED);
-        return;
+        return {};
     }
     QFile file(path);
     // Unbuffered, so that a read error reaches us rather than a short read.
     if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
         ShowFailure(IDS_OPEN_FILE_FAILED);
-        return;
+        return {};
     }
     Buffer buffer;
     std::size_t length = 0;
@@ -145,7 +152,7 @@ void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallb
     case ReadResult::Failed:
         buffer.reset();
         ShowFailure(IDS_OPEN_FILE_FAILED);
-        return;
+        return {};
     case ReadResult::TooLarge:
         // Read as an empty file: the configuration goes back to its fixed
         // values, as for any file that holds no configuration.
@@ -154,15 +161,19 @@ void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallb
     }
     buffer.reset();
     ParseConfigText(config, text, onKeyLoaded);
+    return path;
 }
 
-void SaveConfigFile(QWidget* owner, const KeyboardConfig& config)
+QString SaveConfigFile(QWidget* owner, const KeyboardConfig& config, const QString& offered)
 {
-    const QString path = AskForFile(owner, QFileDialog::AcceptSave);
+    const QString path = AskForFile(owner, QFileDialog::AcceptSave, offered);
     if (path.isEmpty())
-        return;
-    if (!WriteConfigFile(path, config))
+        return {};
+    if (!WriteConfigFile(path, config)) {
         ShowFailure(IDS_CREATE_FILE_FAILED);
+        return {};
+    }
+    return path;
 }
 
 }  // namespace velno

@@ -26,13 +26,16 @@ inline constexpr const char* kConfigFileInitialName = "USER";
 // Lets the user pick a file to read, then replaces the keys, card tracks and
 // key properties of `config` with what it holds, calling onKeyLoaded for
 // keys 0..20. The configuration changes only after the whole file has been
-// read, and not at all when it could not be.
-void OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded);
+// read, and not at all when it could not be. Returns the file's path when it
+// was read, or an empty string.
+QString OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded);
 
-// Lets the user pick a file and writes the configuration into it. The file
-// is replaced whole or not at all: a save that fails leaves the file that
-// was there as it was.
-void SaveConfigFile(QWidget* owner, const KeyboardConfig& config);
+// Lets the user pick a file, offering `offered` (a path, or empty for the
+// usual name in the data folder), and writes the configuration into it. The
+// file is replaced whole or not at all: a save that fails leaves the file
+// that was there as it was. Returns the path saved to, or an empty string
+// when the user cancelled or the save failed.
+QString SaveConfigFile(QWidget* owner, const KeyboardConfig& config, const QString& offered = {});
 
 // For tests: answers the file dialogs instead of showing them. The answer
 // gets the dialog as the command configured it and returns the chosen path,

@@ -26,6 +26,8 @@ constexpr int kIconSize = 32;
 constexpr QSize kButtonSize(86, 30);
 constexpr int kRightButtonFromRight = 116;
 constexpr int kLeftButtonFromRight = 212;
+// The third button of the save question, left of the other two.
+constexpr int kFarLeftButtonFromRight = 308;
 constexpr int kButtonFromBottom = 42;
 constexpr int kBarLeft = 15;
 constexpr int kBarFromBottom = 36;
@@ -41,16 +43,19 @@ int MinimumContentWidth(int controls)
     case MSGBOX_OK: return 86;
     case MSGBOX_OKCANCEL:
     case MSGBOX_YESNO: return 182;
+    case MSGBOX_SAVEDISCARDCANCEL: return 278;
     case MSGBOX_PROGRESS: return 320;
     default: return 0;
     }
 }
 
-void PaintWhite(QLabel& label)
+// The band behind the icon and the text takes the colours of a text field
+// (white with black text in a light theme), and follows the palette when
+// the theme changes: a fixed white would keep a dark theme's light text.
+void PaintBand(QLabel& label)
 {
-    QPalette palette = label.palette();
-    palette.setColor(QPalette::Window, Qt::white);
-    label.setPalette(palette);
+    label.setBackgroundRole(QPalette::Base);
+    label.setForegroundRole(QPalette::Text);
     label.setAutoFillBackground(true);
 }
 
@@ -84,9 +89,9 @@ CMsgBox::CMsgBox()
     m_stcText.setWordWrap(false);
     m_stcText.setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_stcText.setText(platform::ResourceText("dialog 172", IDC_TEXT));
-    PaintWhite(m_stcPanel);
-    PaintWhite(m_stcIcon);
-    PaintWhite(m_stcText);
+    PaintBand(m_stcPanel);
+    PaintBand(m_stcIcon);
+    PaintBand(m_stcText);
 }
 
 CMsgBox::~CMsgBox() = default;
@@ -150,6 +155,12 @@ void CMsgBox::OnInitDialog()
         m_pBtnLeft = MakeButton(29, IDYES);
         m_pBtnRight = MakeButton(30, IDNO);
         break;
+    case MSGBOX_SAVEDISCARDCANCEL:
+        m_pBtnFarLeft = MakeButton(IDS_SAVE_BUTTON, IDYES);
+        m_pBtnFarLeft->setDefault(true);
+        m_pBtnLeft = MakeButton(IDS_DISCARD_BUTTON, IDNO);
+        m_pBtnRight = MakeButton(28, IDCANCEL);
+        break;
     case MSGBOX_PROGRESS:
         m_pProgress = std::make_unique<QProgressBar>(this);
         m_pProgress->setObjectName(QString::number(IDC_PROGRESS));
@@ -190,6 +201,8 @@ void CMsgBox::OnInitDialog()
         m_pBtnRight->move(right - kRightButtonFromRight, bottom - kButtonFromBottom);
     if (m_pBtnLeft)
         m_pBtnLeft->move(right - kLeftButtonFromRight, bottom - kButtonFromBottom);
+    if (m_pBtnFarLeft)
+        m_pBtnFarLeft->move(right - kFarLeftButtonFromRight, bottom - kButtonFromBottom);
     if (m_pProgress)
         m_pProgress->setGeometry(kBarLeft, bottom - kBarFromBottom, width - kBarMarginsTotal, kBarHeight);
 
@@ -197,7 +210,8 @@ void CMsgBox::OnInitDialog()
     m_stcPanel.lower();
     m_stcIcon.raise();
 
-    if (QPushButton* first = m_pBtnLeft ? m_pBtnLeft.get() : m_pBtnRight.get())
+    QPushButton* first = m_pBtnFarLeft ? m_pBtnFarLeft.get() : m_pBtnLeft ? m_pBtnLeft.get() : m_pBtnRight.get();
+    if (first)
         first->setFocus();
 
     // Like any dialog run without an owner of its own, the box belongs to

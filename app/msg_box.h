@@ -34,6 +34,9 @@ inline constexpr int MSGBOX_OK = 1;
 inline constexpr int MSGBOX_OKCANCEL = 2;
 inline constexpr int MSGBOX_YESNO = 3;
 inline constexpr int MSGBOX_PROGRESS = 4;
+// Save (IDYES), Discard (IDNO), Cancel (IDCANCEL): the question before
+// unsaved changes would be lost.
+inline constexpr int MSGBOX_SAVEDISCARDCANCEL = 5;
 inline constexpr int MSGBOX_ICON_QUESTION = 0x10;
 inline constexpr int MSGBOX_ICON_NOTICE = 0x20;
 inline constexpr int MSGBOX_ICON_ERROR = 0x30;
@@ -97,6 +100,7 @@ private:
     int m_nStyle = 0;
     std::unique_ptr<QPushButton> m_pBtnRight;
     std::unique_ptr<QPushButton> m_pBtnLeft;
+    std::unique_ptr<QPushButton> m_pBtnFarLeft;  // the save question's first button
     std::unique_ptr<QProgressBar> m_pProgress;
     QLabel m_stcText;
     QLabel m_stcIcon;

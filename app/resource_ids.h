@@ -44,6 +44,22 @@ inline constexpr int IDS_KEYPAD_BUSY = 507;  // another program's transfer holds
 inline constexpr int IDS_VIRTUAL_KEYPAD_STATUS = 508;  // the status line: its state file cannot serve
 inline constexpr int IDS_VIRTUAL_KEYPAD_TITLE = 509;
 inline constexpr int IDS_VIRTUAL_KEYPAD_UNUSABLE = 510;  // %1 the state file, %2 why
+// What screen readers say of the main window: 511..529.
+inline constexpr int IDS_KEY_ACCESSIBLE_NAME = 511;  // %1 the key's number, %2 the shown layer's, %3 what it sends
+inline constexpr int IDS_EMPTY_KEY_ACCESSIBLE_NAME = 512;  // %1 the key's number, %2 the shown layer's
+inline constexpr int IDS_SWITCH_KEY_ACCESSIBLE_NAME = 513;  // %1 the key's number, %2 the layer it switches to
+inline constexpr int IDS_LAYER_SELECTOR_NAME = 514;
+inline constexpr int IDS_DESCRIPTION_NAME = 515;
+inline constexpr int IDS_STATUS_NAME = 516;  // %1 the USB status text
+inline constexpr int IDS_SAVE_BUTTON = 530;  // the save question's buttons
+inline constexpr int IDS_DISCARD_BUTTON = 531;
+inline constexpr int IDS_UNSAVED_TITLE = 532;
+inline constexpr int IDS_UNSAVED_QUESTION = 533;
+inline constexpr int IDS_EDIT_MENU = 534;
+inline constexpr int IDS_UNDO = 535;
+inline constexpr int IDS_REDO = 536;
+inline constexpr int IDS_COPY_KEY = 537;
+inline constexpr int IDS_PASTE_KEY = 538;
 inline constexpr int IDS_ADDED_LAST = 999;
 
 // Commands of the main window's menu bar and tool bar.
@@ -66,6 +82,11 @@ inline constexpr int ID_LANGUAGE_ENGLISH = 32824;
 inline constexpr int ID_KEY_CLEAR_LAYER = 32834;
 inline constexpr int ID_KEY_CLEAR_ALL = 32835;
 inline constexpr int ID_KEY_SWITCH_LAYER1 = 32836;  // 32837, 32838: layers 2 and 3
+// Added to the key pop-up menu, and the Edit menu.
+inline constexpr int ID_KEY_COPY = 32839;
+inline constexpr int ID_KEY_PASTE = 32840;
+inline constexpr int ID_EDIT_UNDO = 32841;
+inline constexpr int ID_EDIT_REDO = 32842;
 inline constexpr int ID_SEQUENCE_CLEAR_SELECTED = 32834;
 inline constexpr int ID_SEQUENCE_CLEAR_ALL = 32835;
 

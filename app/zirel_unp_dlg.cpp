@@ -4,6 +4,7 @@
 #include "app/bitmaps.h"
 #include "app/card_set_dlg.h"
 #include "app/file_commands.h"
+#include "app/handover.h"
 #include "app/keyboard_dlg.h"
 #include "app/msg_box.h"
 #include "app/platform/data_folder.h"
@@ -20,8 +21,10 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QCursor>
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QToolButton>
@@ -30,6 +33,7 @@
 #include <chrono>
 #include <filesystem>
 #include <utility>
+#include <vector>
 
 namespace velno {
 namespace {
@@ -48,6 +52,14 @@ constexpr int kToolBarButtons = 8;
 constexpr QSize kToolBarButtonSize(48, 60);
 constexpr QSize kToolBarImageSize(32, 32);
 constexpr int kMaxToolTip = 79;
+
+// The client area and the controls that reach its edges, in dialog units,
+// as placed for English. The Chinese window is another size; its frame and
+// description keep the English margins to the window's edges.
+constexpr QSize kEnglishClient(335, 274);
+constexpr QSize kChineseClient(339, 267);
+constexpr QRect kKeypadFrame(6, 27, 323, 240);
+constexpr QRect kDescription(11, 221, 311, 44);
 
 // Sub-menus of menu 128 and of the key pop-up, by their ids in the texts.
 constexpr int kFileMenu = 1;
@@ -116,9 +128,12 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     , m_statusText(&m_client)
     , m_statusPicture(&m_client)
     , m_description(&m_client)
+    , m_history(config, [this] { RefreshAllKeyFaces(); })
 {
     setFont(platform::DialogFont());
-    setWindowTitle(platform::ResourceText(kDialog, 0));
+    // "[*]" shows the mark of unsaved changes, and nothing otherwise.
+    setWindowTitle(platform::ResourceText(kDialog, 0) + QStringLiteral("[*]"));
+    connect(&m_history, &CEditHistory::modifiedChanged, this, &QWidget::setWindowModified);
     setWindowIcon(ApplicationIcon());
 
     for (int k = 0; k < KeyCount; ++k) {
@@ -163,24 +178,41 @@ void CZirelUnpDlg::PlaceControls()
 {
     const platform::DialogUnits dlu(font());
     const bool chinese = platform::LanguageInForce() == Language::SimplifiedChinese;
-    m_client.setFixedSize(chinese ? dlu.Size(339, 267) : dlu.Size(335, 274));
+    const QSize client = chinese ? kChineseClient : kEnglishClient;
+    // What the window has more than the English one widens the frame and
+    // the description, and moves the description down with the frame's
+    // bottom (a negative difference narrows and moves up).
+    const QSize more = client - kEnglishClient;
+    const QRect frame = kKeypadFrame.adjusted(0, 0, more.width(), more.height());
+    const QRect description = kDescription.adjusted(0, more.height(), more.width(), more.height());
 
-    m_keypadFrame.setGeometry(dlu.Rect(6, 27, 323, 240));
+    // The tool bar is as high as its buttons and its margins in pixels,
+    // whatever the font: every control below it, and the window's bottom,
+    // move down by as much as it would reach into the frame.
+    const QMargins toolBarMargins = m_wndToolBar.layout()->contentsMargins();
+    const int toolBarBottom = kToolBarButtonSize.height() + toolBarMargins.top() + toolBarMargins.bottom();
+    const int down = std::max(0, toolBarBottom - dlu.Y(frame.y()));
+    const auto place = [&dlu, down](int x, int y, int width, int height) {
+        return dlu.Rect(x, y, width, height).translated(0, down);
+    };
+    m_client.setFixedSize(dlu.Size(client.width(), client.height()) + QSize(0, down));
+
+    m_keypadFrame.setGeometry(place(frame.x(), frame.y(), frame.width(), frame.height()));
     m_layerGroup.setTitle(platform::ResourceText(kDialog, IDC_LAYER_GROUP));
-    m_layerGroup.setGeometry(dlu.Rect(18, 32, 66, 32));
+    m_layerGroup.setGeometry(place(18, 32, 66, 32));
     // The height is the drop-down's; the closed box is one line high.
-    const QRect selector = dlu.Rect(26, 45, 48, 30);
+    const QRect selector = place(26, 45, 48, 30);
     m_layerSelector.setGeometry(selector.x(), selector.y(), selector.width(), m_layerSelector.sizeHint().height());
-    m_statusPicture.setGeometry(dlu.Rect(106, 39, 54, 18));
-    m_statusText.setGeometry(dlu.Rect(163, 44, 55, 8));
+    m_statusPicture.setGeometry(place(106, 39, 54, 18));
+    m_statusText.setGeometry(place(163, 44, 55, 8));
     m_statusText.setTextFormat(Qt::PlainText);
 
     for (int k = 0; k < KeyCount; ++k) {
-        const KeyRect place = KeypadKey(k).rect;
-        KeyButton(k).setGeometry(dlu.Rect(place.x, place.y, place.width, place.height));
+        const KeyRect key = KeypadKey(k).rect;
+        KeyButton(k).setGeometry(place(key.x, key.y, key.width, key.height));
     }
 
-    m_description.setGeometry(dlu.Rect(11, 221, 311, 44));
+    m_description.setGeometry(place(description.x(), description.y(), description.width(), description.height()));
     m_description.setReadOnly(true);
     m_description.setFrameShape(QFrame::Box);
     m_description.setLineWrapMode(QPlainTextEdit::NoWrap);
@@ -233,6 +265,7 @@ void CZirelUnpDlg::CreateMenuBar()
     add(*file, ID_FILE_SAVE);
     file->addSeparator();
     add(*file, ID_QUIT);
+    CreateEditMenu();
     QMenu* setting = m_menuBar.addMenu(platform::ResourceText(kMainMenu, kSettingMenu));
     add(*setting, ID_READ_KEYBOARD);
     add(*setting, ID_WRITE_KEYBOARD);
@@ -250,6 +283,31 @@ void CZirelUnpDlg::CreateMenuBar()
     help->addSeparator();
     add(*help, ID_ABOUT);
 }
+
+void CZirelUnpDlg::CreateEditMenu()
+{
+    // Unlike the other commands, these two have working shortcuts: undoing
+    // never writes to the keypad or drops an edit.
+    QMenu* edit = m_menuBar.addMenu(platform::LoadString(IDS_EDIT_MENU));
+    m_pUndo = edit->addAction(platform::LoadString(IDS_UNDO));
+    m_pUndo->setData(ID_EDIT_UNDO);
+    m_pUndo->setShortcut(QKeySequence::Undo);
+    m_pRedo = edit->addAction(platform::LoadString(IDS_REDO));
+    m_pRedo->setData(ID_EDIT_REDO);
+    m_pRedo->setShortcuts({QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    for (QAction* action : {m_pUndo, m_pRedo})
+        action->setShortcutContext(Qt::WindowShortcut);
+    m_pUndo->setEnabled(false);
+    m_pRedo->setEnabled(false);
+    connect(m_pUndo, &QAction::triggered, this, &CZirelUnpDlg::OnUndo);
+    connect(m_pRedo, &QAction::triggered, this, &CZirelUnpDlg::OnRedo);
+    connect(&m_history.Stack(), &QUndoStack::canUndoChanged, m_pUndo, &QAction::setEnabled);
+    connect(&m_history.Stack(), &QUndoStack::canRedoChanged, m_pRedo, &QAction::setEnabled);
+}
+
+void CZirelUnpDlg::OnUndo() { m_history.Stack().undo(); }
+
+void CZirelUnpDlg::OnRedo() { m_history.Stack().redo(); }
 
 void CZirelUnpDlg::CreateToolBar()
 {
@@ -275,6 +333,7 @@ void CZirelUnpDlg::CreateToolBar()
 
 void CZirelUnpDlg::OnInitDialog()
 {
+    TakeHandover();
     CreateToolBar();
 
     for (int layer = 0; layer < LayerCount; ++layer)
@@ -304,6 +363,10 @@ void CZirelUnpDlg::OnInitDialog()
     // Escape and Enter never reach a control of this window.
     qApp->installEventFilter(this);
 
+    // A configuration handed over by a language switch.
+    RefreshAllKeyFaces();
+    SetUpKeyboardAccess();
+
     m_bDeviceOnline = 0;
     static_cast<void>(m_link.Open(this));  // always true
 }
@@ -320,11 +383,143 @@ bool CZirelUnpDlg::eventFilter(QObject* watched, QEvent* event)
                 return true;
         }
     }
+    const int k = KeyIndexOf(watched);
+    if (k >= 0 && event->type() == QEvent::KeyPress && MoveKeyFocus(k, *static_cast<QKeyEvent*>(event)))
+        return true;
+    if ((k >= 0 || watched == &m_description)
+        && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        DescribeFocus(k, *static_cast<QFocusEvent*>(event));
     return MessageWindowBase::eventFilter(watched, event);
+}
+
+void CZirelUnpDlg::SetUpKeyboardAccess()
+{
+    // Tab walks the window top to bottom: the tool bar, the layer selector,
+    // the keys as one reads them, the description.
+    std::vector<QWidget*> chain;
+    for (QAction* action : m_wndToolBar.actions()) {
+        QWidget* button = m_wndToolBar.widgetForAction(action);
+        if (button == nullptr || action->isSeparator())
+            continue;
+        button->setFocusPolicy(Qt::TabFocus);
+        chain.push_back(button);
+    }
+    chain.push_back(&m_layerSelector);
+    for (const int k : KeysInReadingOrder())
+        chain.push_back(&KeyButton(k));
+    chain.push_back(&m_description);
+    for (std::size_t i = 1; i < chain.size(); ++i)
+        setTabOrder(chain[i - 1], chain[i]);
+    // The description is read line by line from the keyboard as well.
+    m_description.setFocusPolicy(Qt::StrongFocus);
+    m_description.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+
+    // On Linux Qt names a combo box by the item it shows; what the box is
+    // for goes out as its description there, and as its name elsewhere.
+    m_layerSelector.setAccessibleName(platform::LoadString(IDS_LAYER_SELECTOR_NAME));
+    m_layerSelector.setAccessibleDescription(platform::LoadString(IDS_LAYER_SELECTOR_NAME));
+    m_description.setAccessibleName(platform::LoadString(IDS_DESCRIPTION_NAME));
+    NameStatus();
+    NameAllKeys();
+}
+
+int CZirelUnpDlg::KeyIndexOf(const QObject* object) const
+{
+    for (int k = 0; k < KeyCount; ++k) {
+        if (object == &m_keyButtons[static_cast<std::size_t>(k)])
+            return k;
+    }
+    return -1;
+}
+
+int CZirelUnpDlg::KeyboardFocusKey() const
+{
+    return testAttribute(Qt::WA_KeyboardFocusChange) ? KeyIndexOf(QApplication::focusWidget()) : -1;
+}
+
+bool CZirelUnpDlg::MoveKeyFocus(int k, const QKeyEvent& event)
+{
+    if ((event.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    Towards direction = Towards::Left;
+    switch (event.key()) {
+    case Qt::Key_Left: direction = Towards::Left; break;
+    case Qt::Key_Right: direction = Towards::Right; break;
+    case Qt::Key_Up: direction = Towards::Up; break;
+    case Qt::Key_Down: direction = Towards::Down; break;
+    default: return false;
+    }
+    // At the keypad's edge the arrow is taken all the same: it never leaves
+    // the keypad for another control.
+    m_keyCursor.Enter(k);
+    if (m_keyCursor.Move(direction)) {
+        setAttribute(Qt::WA_KeyboardFocusChange);
+        KeyButton(m_keyCursor.Key()).setFocus(Qt::OtherFocusReason);
+    }
+    return true;
+}
+
+void CZirelUnpDlg::DescribeFocus(int k, const QFocusEvent& event)
+{
+    // Once the keyboard is in use, the box describes the key with the focus
+    // as it does the key under the pointer, and keeps it while the focus
+    // goes on into the box to be read, or to the key's menu.
+    if (!testAttribute(Qt::WA_KeyboardFocusChange))
+        return;
+    if (event.gotFocus()) {
+        if (k >= 0)
+            ShowKeyDescription(k, true);
+    } else if (event.reason() != Qt::PopupFocusReason && QApplication::focusWidget() != &m_description) {
+        ShowKeyDescription(k, false);
+    }
+}
+
+void CZirelUnpDlg::NameKey(int k)
+{
+    const KeyRecord& key = m_config.keys[static_cast<std::size_t>(k)];
+    const QString number = QString::number(k + 1);
+    QString name;
+    if (key.layerSwitch != 0) {
+        name = platform::LoadString(IDS_SWITCH_KEY_ACCESSIBLE_NAME).arg(number, QString::number(key.layerSwitch));
+    } else {
+        const QString layer = QString::number(m_config.currentLayer + 1);
+        const QString names = SequenceText(k, m_config.currentLayer, " + ");
+        name = names.isEmpty() ? platform::LoadString(IDS_EMPTY_KEY_ACCESSIBLE_NAME).arg(number, layer)
+                               : platform::LoadString(IDS_KEY_ACCESSIBLE_NAME).arg(number, layer, names);
+    }
+    QString description = DescriptionText(k).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (description.endsWith(u'\n'))
+        description.chop(1);
+    // Set only when changed: each change is announced to screen readers.
+    CButtonCtrl& button = KeyButton(k);
+    if (button.accessibleName() != name)
+        button.setAccessibleName(name);
+    if (button.accessibleDescription() != description)
+        button.setAccessibleDescription(description);
+}
+
+void CZirelUnpDlg::NameAllKeys()
+{
+    for (int k = 0; k < KeyCount; ++k)
+        NameKey(k);
+}
+
+void CZirelUnpDlg::NameStatus()
+{
+    m_statusText.setAccessibleName(platform::LoadString(IDS_STATUS_NAME).arg(m_statusText.text()));
 }
 
 void CZirelUnpDlg::closeEvent(QCloseEvent* event)
 {
+    // Asked once: a window can be asked to close more than once on its way
+    // out. A language switch asks nothing: the edits go with the restart.
+    if (m_bRestartOnClose == 0 && !m_bClosing) {
+        if (!MaySetAside()) {
+            event->ignore();
+            return;
+        }
+        m_bClosing = true;
+    }
     if (m_bRestartOnClose == 1) {
         // Once: a window can be asked to close more than once on its way out.
         m_bRestartOnClose = 0;
@@ -350,6 +545,24 @@ void CZirelUnpDlg::RefreshKeyFace(int k)
     const std::int32_t layerSwitch = m_config.keys[static_cast<std::size_t>(k)].layerSwitch;
     KeyButton(k).setText(layerSwitch != 0 ? platform::LoadString(IDS_SWITCH_FACE_BASE + layerSwitch)
                                           : SequenceText(k, m_config.currentLayer, "\r\n"));
+    NameKey(k);
+}
+
+QString CZirelUnpDlg::DescriptionText(int k) const
+{
+    const KeyRecord& key = m_config.keys[static_cast<std::size_t>(k)];
+    if (key.layerSwitch != 0) {
+        return platform::LoadString(IDS_SWITCH_FACE_BASE + key.layerSwitch) + QStringLiteral(" (")
+            + platform::LoadString(IDS_LAYER_FIRST - 1 + key.layerSwitch) + QStringLiteral(")");
+    }
+    QString text;
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        if (key.layers[static_cast<std::size_t>(layer)].count == 0)
+            continue;
+        text += platform::LoadString(IDS_LAYER_FIRST + layer) + QStringLiteral(": ") + SequenceText(k, layer, " + ")
+            + QStringLiteral("\r\n");
+    }
+    return text;
 }
 
 void CZirelUnpDlg::ShowKeyDescription(int k, bool on)
@@ -358,41 +571,71 @@ void CZirelUnpDlg::ShowKeyDescription(int k, bool on)
         m_description.setPlainText(QString());
         return;
     }
-    const KeyRecord& key = m_config.keys[static_cast<std::size_t>(k)];
-    if (key.layerSwitch != 0) {
-        m_description.setPlainText(platform::LoadString(IDS_SWITCH_FACE_BASE + key.layerSwitch) + QStringLiteral(" (")
-                                   + platform::LoadString(IDS_LAYER_FIRST - 1 + key.layerSwitch) + QStringLiteral(")"));
-        return;
-    }
-
-    QString text;
-    for (int layer = 0; layer < LayerCount; ++layer) {
-        if (key.layers[static_cast<std::size_t>(layer)].count == 0)
-            continue;
-        text += platform::LoadString(IDS_LAYER_FIRST + layer) + QStringLiteral(": ") + SequenceText(k, layer, " + ")
-            + QStringLiteral("\r\n");
-    }
+    const QString text = DescriptionText(k);
     const int textWidth = QFontMetrics(m_description.font()).horizontalAdvance(text);
     m_description.setPlainText(CutDescription(text, textWidth, m_description.width()));
 }
 
-void CZirelUnpDlg::SelectFirstLayer() { m_layerSelector.setCurrentIndex(0); }
+void CZirelUnpDlg::SelectFirstLayer()
+{
+    m_layerSelector.setCurrentIndex(0);
+    NameAllKeys();  // each name tells the layer shown
+}
 
 void CZirelUnpDlg::OnNew()
 {
-    const KeySet shown = ResetKeys(m_config);
+    if (!MaySetAside())
+        return;
+    KeySet shown;
+    static_cast<void>(m_history.Record([this, &shown] { shown = ResetKeys(m_config); }));
     SelectFirstLayer();
     for (int k : shown)
         RefreshKeyFace(k);
+    // A new configuration, of no file yet, with nothing to save.
+    m_strFileName.clear();
+    m_history.MarkSaved();
 }
 
 void CZirelUnpDlg::OnClearAll()
 {
     if (ShowMsgBox(IDS_CLEAR_ALL_TITLE, IDS_CLEAR_ALL_QUESTION, MSGBOX_ICON_QUESTION | MSGBOX_YESNO) != IDYES)
         return;
-    const KeySet shown = ResetAll(m_config);
+    KeySet shown;
+    static_cast<void>(m_history.Record([this, &shown] { shown = ResetAll(m_config); }));
     SelectFirstLayer();
     for (int k : shown)
+        RefreshKeyFace(k);
+}
+
+bool CZirelUnpDlg::MaySetAside()
+{
+    if (!m_history.Modified())
+        return true;
+    switch (AskAboutUnsavedChanges()) {
+    case IDYES: return SaveTo(m_strFileName);
+    case IDNO: return true;
+    default: return false;
+    }
+}
+
+int CZirelUnpDlg::AskAboutUnsavedChanges()
+{
+    return ShowMsgBox(IDS_UNSAVED_TITLE, IDS_UNSAVED_QUESTION, MSGBOX_ICON_QUESTION | MSGBOX_SAVEDISCARDCANCEL);
+}
+
+bool CZirelUnpDlg::SaveTo(const QString& offered)
+{
+    const QString path = SaveConfigFile(this, m_config, offered);
+    if (path.isEmpty())
+        return false;
+    m_strFileName = path;
+    m_history.MarkSaved();
+    return true;
+}
+
+void CZirelUnpDlg::RefreshAllKeyFaces()
+{
+    for (int k = 0; k < KeyCount; ++k)
         RefreshKeyFace(k);
 }
 
@@ -413,37 +656,52 @@ void CZirelUnpDlg::OnLayerChange()
         if (!std::ranges::equal(before, after))
             RefreshKeyFace(k);
     }
+    NameAllKeys();  // each name tells the layer shown
 }
 
 void CZirelUnpDlg::OnKeyButton(int controlId)
 {
     m_config.currentKey = controlId - IDC_KEY_FIRST;
-    CKeyboardDlg board(m_config, m_keyNames, this);
-    static_cast<void>(board.DoModal());
+    static_cast<void>(m_history.Record([this] {
+        CKeyboardDlg board(m_config, m_keyNames, this);
+        static_cast<void>(board.DoModal());
+    }));
     // Redrawn whatever the board's result: Cancel shows the key as it was.
     RefreshKeyFace(m_config.currentKey);
 }
 
 void CZirelUnpDlg::OnOpen()
 {
-    OpenConfigFile(this, m_config, [this](int k) { RefreshKeyFace(k); });
+    if (!MaySetAside())
+        return;
+    QString path;
+    static_cast<void>(m_history.Record(
+        [this, &path] { path = OpenConfigFile(this, m_config, [this](int k) { RefreshKeyFace(k); }); }));
+    if (path.isEmpty())
+        return;
+    m_strFileName = path;
+    m_history.MarkSaved();
 }
 
-void CZirelUnpDlg::OnSave() { SaveConfigFile(this, m_config); }
+void CZirelUnpDlg::OnSave() { static_cast<void>(SaveTo(m_strFileName)); }
 
 void CZirelUnpDlg::OnCardSetting()
 {
-    CCardSetDlg card(m_config, m_keyNames, this);
-    static_cast<void>(card.DoModal());
+    static_cast<void>(m_history.Record([this] {
+        CCardSetDlg card(m_config, m_keyNames, this);
+        static_cast<void>(card.DoModal());
+    }));
 }
 
 void CZirelUnpDlg::OnKeyProperty()
 {
-    CVoiceSetDlg property(m_config, this);
-    static_cast<void>(property.DoModal());
+    static_cast<void>(m_history.Record([this] {
+        CVoiceSetDlg property(m_config, this);
+        static_cast<void>(property.DoModal());
+    }));
 }
 
-void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
+void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM lParam)
 {
     if (!IsKeyControl(wParam))
         return;
@@ -458,8 +716,17 @@ void CZirelUnpDlg::OnKeyRightClick(WPARAM wParam, LPARAM)
     QMenu* switchMenu = menu.addMenu(platform::ResourceText(kKeyMenu, kSwitchLayerMenu));
     for (int n = 0; n < LayerCount; ++n)
         add(*switchMenu, ID_KEY_SWITCH_LAYER1 + n);
+    menu.addSeparator();
+    menu.addAction(platform::LoadString(IDS_COPY_KEY))->setData(ID_KEY_COPY);
+    QAction* paste = menu.addAction(platform::LoadString(IDS_PASTE_KEY));
+    paste->setData(ID_KEY_PASTE);
+    paste->setEnabled(m_copiedKey.has_value());
 
-    if (const QAction* chosen = menu.exec(QCursor::pos()))
+    // Asked from the keyboard, the menu opens below the key, not wherever
+    // the pointer was left.
+    const CButtonCtrl& button = KeyButton(m_config.currentKey);
+    const QPoint at = lParam == kMenuByKeyboard ? button.mapToGlobal(QPoint(0, button.height())) : QCursor::pos();
+    if (const QAction* chosen = menu.exec(at))
         OnKeyMenu(chosen->data().toInt());
 }
 
@@ -467,15 +734,36 @@ void CZirelUnpDlg::OnKeyMenu(int commandId)
 {
     KeyboardConfig& config = m_config;
     const int k = config.currentKey;
-    switch (commandId) {
-    case ID_KEY_CLEAR_LAYER: ClearLayer(config, k); break;
-    case ID_KEY_CLEAR_ALL: ClearKey(config, k); break;
-    case ID_KEY_SWITCH_LAYER1:
-    case ID_KEY_SWITCH_LAYER1 + 1:
-    case ID_KEY_SWITCH_LAYER1 + 2: SetLayerSwitch(config, k, commandId - ID_KEY_CLEAR_ALL); break;
-    default: return;
+    const KeyRecord& key = config.keys[static_cast<std::size_t>(k)];
+    if (commandId == ID_KEY_COPY) {
+        // What the key sends on the shown layer, or its switch.
+        KeyRecord copied;
+        copied.layerSwitch = key.layerSwitch;
+        if (key.layerSwitch == 0)
+            copied.layers[0] = key.layers[static_cast<std::size_t>(config.currentLayer)];
+        m_copiedKey = copied;
+        return;
     }
-    RefreshKeyFace(k);
+    if (commandId == ID_KEY_PASTE && !m_copiedKey)
+        return;
+    const bool known = m_history.Record([&config, k, commandId, this] {
+        switch (commandId) {
+        case ID_KEY_CLEAR_LAYER: ClearLayer(config, k); break;
+        case ID_KEY_CLEAR_ALL: ClearKey(config, k); break;
+        case ID_KEY_SWITCH_LAYER1:
+        case ID_KEY_SWITCH_LAYER1 + 1:
+        case ID_KEY_SWITCH_LAYER1 + 2: SetLayerSwitch(config, k, commandId - ID_KEY_CLEAR_ALL); break;
+        case ID_KEY_PASTE:
+            if (m_copiedKey->layerSwitch != 0)
+                SetLayerSwitch(config, k, m_copiedKey->layerSwitch);
+            else
+                SetKeySequence(config, k, config.currentLayer, m_copiedKey->layers[0].Codes());
+            break;
+        default: break;
+        }
+    });
+    if (known)
+        RefreshKeyFace(k);
 }
 
 void CZirelUnpDlg::OnKeyHover(WPARAM wParam, LPARAM)
@@ -486,7 +774,12 @@ void CZirelUnpDlg::OnKeyHover(WPARAM wParam, LPARAM)
 
 void CZirelUnpDlg::OnKeyLeave(WPARAM wParam, LPARAM)
 {
-    if (IsKeyControl(wParam))
+    if (!IsKeyControl(wParam))
+        return;
+    // The pointer gone, the box goes back to the key the keyboard is on.
+    if (const int focused = KeyboardFocusKey(); focused >= 0)
+        ShowKeyDescription(focused, true);
+    else
         ShowKeyDescription(static_cast<int>(wParam) - IDC_KEY_FIRST, false);
 }
 
@@ -545,8 +838,25 @@ void CZirelUnpDlg::SwitchLanguage(bool toChinese)
         static_cast<void>(ShowMsgBox(IDS_WORK_FAILED, IDS_CREATE_FILE_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK));
         return;
     }
+    // The edits go over to the next instance; should that fail, the user
+    // is asked about them as on any close.
+    if (!WriteHandover(HandoverPath(folder), Handover{m_config, m_history.Saved(), m_strFileName})) {
+        post(platform::WM_CLOSE, 0, 0);
+        return;
+    }
     m_bRestartOnClose = 1;
     post(platform::WM_CLOSE, 0, 0);
+}
+
+void CZirelUnpDlg::TakeHandover()
+{
+    const std::optional<Handover> handover =
+        velno::TakeHandover(HandoverPath(platform::DataFolder()), QDateTime::currentDateTime());
+    if (!handover)
+        return;
+    ReplaceKeypadSettings(m_config, handover->current, {});
+    m_strFileName = handover->fileName;
+    m_history.Restart(handover->saved);
 }
 
 void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
@@ -600,6 +910,7 @@ void CZirelUnpDlg::ShowStatus(int bitmapId, int textId)
 {
     m_statusPicture.SetPicture(bitmapId, kTransparent);
     m_statusText.setText(platform::LoadString(textId));
+    NameStatus();
 }
 
 bool CZirelUnpDlg::ShowVirtualKeypadError()
@@ -633,17 +944,23 @@ bool CZirelUnpDlg::KeypadOnline()
 
 void CZirelUnpDlg::OnReadKeyboard()
 {
-    if (!KeypadOnline())
+    if (!KeypadOnline() || !MaySetAside())
         return;
     // Every outcome has been shown to the user by the transfer's own boxes.
-    static_cast<void>(m_transfer.Read(m_config, [this](int k) { RefreshKeyFace(k); }));
+    KeypadTransfer::Result result = KeypadTransfer::Result::NotStarted;
+    static_cast<void>(m_history.Record(
+        [this, &result] { result = m_transfer.Read(m_config, [this](int k) { RefreshKeyFace(k); }); }));
+    if (result == KeypadTransfer::Result::Done)
+        m_history.MarkSaved();
 }
 
 void CZirelUnpDlg::OnWriteKeyboard()
 {
     if (!KeypadOnline())
         return;
-    static_cast<void>(m_transfer.Write(m_config));
+    // What the keypad holds is kept: nothing is lost when the program ends.
+    if (m_transfer.Write(m_config) == KeypadTransfer::Result::Done)
+        m_history.MarkSaved();
 }
 
 void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam) { m_transfer.OnLinkResult(wParam, lParam); }

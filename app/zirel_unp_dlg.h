@@ -4,6 +4,8 @@
 #pragma once
 
 #include "app/button_ctrl.h"
+#include "app/edit_history.h"
+#include "app/keypad_cursor.h"
 #include "app/keypad_transfer.h"
 #include "app/picture_ctrl.h"
 #include "app/platform/posted_messages.h"
@@ -24,10 +26,13 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <system_error>
 
 class QAction;
+class QFocusEvent;
+class QKeyEvent;
 class QMenu;
 
 namespace velno {
@@ -71,6 +76,8 @@ public:
     void OnQuit();
     void OnLanguageChinese();
     void OnLanguageEnglish();
+    void OnUndo();
+    void OnRedo();
 
     void OnKeyRightClick(WPARAM wParam, LPARAM lParam);
     void OnKeyHover(WPARAM wParam, LPARAM lParam);
@@ -88,6 +95,13 @@ public:
     [[nodiscard]] QToolBar& ToolBar() { return m_wndToolBar; }
     [[nodiscard]] QMenuBar& MenuBar() { return m_menuBar; }
     [[nodiscard]] KeypadTransfer& Transfer() { return m_transfer; }
+    [[nodiscard]] CEditHistory& History() { return m_history; }
+    // The file last opened or saved, which Save offers next; empty at first.
+    [[nodiscard]] const QString& FileName() const { return m_strFileName; }
+
+    // Whether the configuration may be replaced or dropped: true when it has
+    // no unsaved changes, or the user saved them or chose to discard them.
+    [[nodiscard]] bool MaySetAside();
 
     std::int32_t m_bDeviceOnline = 0;
     std::int32_t m_bRestartOnClose = 0;
@@ -104,6 +118,9 @@ protected:
 
     // Starts a new instance of the program as this one closes.
     virtual void RestartProgram();
+    // Save, Discard or Cancel before unsaved changes would be lost: IDYES,
+    // IDNO or IDCANCEL.
+    [[nodiscard]] virtual int AskAboutUnsavedChanges();
 
 private:
     void OnInitDialog();
@@ -119,10 +136,33 @@ private:
     [[nodiscard]] bool KeypadOnline();
     void CheckRefusedKeypad();
     void ShowStatus(int bitmapId, int textId);
+    // Every key face again, after the settings changed under them.
+    void RefreshAllKeyFaces();
+    void CreateEditMenu();
+    // The configuration a language switch hands to the next instance.
+    void TakeHandover();
+    [[nodiscard]] bool SaveTo(const QString& offered);
     // Whether the virtual keypad named in the environment cannot serve; if
     // so, the status says it.
     [[nodiscard]] bool ShowVirtualKeypadError();
     [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
+    // Key k on all three layers as the description box has it, uncut, each
+    // line ending in CR LF; empty for a key that sends nothing.
+    [[nodiscard]] QString DescriptionText(int k) const;
+
+    // Keyboard use and screen readers: the tab order, the arrow keys over
+    // the keypad, and the accessible names.
+    void SetUpKeyboardAccess();
+    [[nodiscard]] int KeyIndexOf(const QObject* object) const;
+    // The key whose focus the keyboard shows, or -1.
+    [[nodiscard]] int KeyboardFocusKey() const;
+    // Whether the arrow key `event` was taken to move the focus from key k.
+    [[nodiscard]] bool MoveKeyFocus(int k, const QKeyEvent& event);
+    // The description box after `event` on key k, or on the box (k = -1).
+    void DescribeFocus(int k, const QFocusEvent& event);
+    void NameKey(int k);
+    void NameAllKeys();
+    void NameStatus();
 
     KeyboardConfig& m_config;
     const KeyNameTable& m_keyNames;
@@ -138,7 +178,15 @@ private:
     QLabel m_statusText;
     CPictureCtrl m_statusPicture;
     QPlainTextEdit m_description;
+    KeypadCursor m_keyCursor;  // where the arrow keys are on the keypad
     QTimer m_accessCheck;
+    CEditHistory m_history;
+    QString m_strFileName;
+    bool m_bClosing = false;  // the user has agreed to close
+    // What Copy Key took: the key's switch, or its codes on the shown layer.
+    std::optional<KeyRecord> m_copiedKey;
+    QAction* m_pUndo = nullptr;
+    QAction* m_pRedo = nullptr;
 };
 
 // The description as the box shows it: `text` as it stands when it fits in

@@ -130,4 +130,34 @@ void ReplaceKeypadSettings(KeyboardConfig& live, const KeyboardConfig& loaded, c
     live.keyProperty = loaded.keyProperty;
 }
 
+namespace {
+
+bool SameCodes(const CodeSequence& a, const CodeSequence& b) { return std::ranges::equal(a.Codes(), b.Codes()); }
+
+bool SameTrack(const CardTrack& a, const CardTrack& b)
+{
+    return a.enabled == b.enabled && a.enterAtEnd == b.enterAtEnd && SameCodes(a.prefix, b.prefix)
+        && SameCodes(a.suffix, b.suffix);
+}
+
+}  // namespace
+
+bool SameKeypadSettings(const KeyboardConfig& a, const KeyboardConfig& b)
+{
+    for (std::size_t k = 0; k < a.keys.size(); ++k) {
+        if (a.keys[k].layerSwitch != b.keys[k].layerSwitch)
+            return false;
+        for (std::size_t layer = 0; layer < static_cast<std::size_t>(LayerCount); ++layer) {
+            if (!SameCodes(a.keys[k].layers[layer], b.keys[k].layers[layer]))
+                return false;
+        }
+    }
+    for (std::size_t t = 0; t < a.tracks.size(); ++t) {
+        if (!SameTrack(a.tracks[t], b.tracks[t]))
+            return false;
+    }
+    return a.keyProperty.repeat == b.keyProperty.repeat && a.keyProperty.sound == b.keyProperty.sound
+        && a.keyProperty.mode == b.keyProperty.mode;
+}
+
 }  // namespace velno

@@ -100,6 +100,12 @@ void SetLayerSwitch(KeyboardConfig& config, int k, std::int32_t n);
 // layer index `layer` (0..2) becomes `codes`; the other layers stay.
 void SetKeySequence(KeyboardConfig& config, int k, int layer, std::span<const KeyCode> codes);
 
+// Whether two configurations program the keypad alike: every key's switch
+// and its codes on layers 1..3 (up to each count), the card tracks and the
+// key properties. The shown layer, the chosen key and codes past a count do
+// not count.
+[[nodiscard]] bool SameKeypadSettings(const KeyboardConfig& a, const KeyboardConfig& b);
+
 // What a file or the keypad gave replaces the live keypad settings: every
 // key (layer slots 0..2, calling onKeyLoaded after each), then the tracks
 // with at most MaxCardCodes codes of each prefix and suffix, then the key

@@ -193,6 +193,8 @@ std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
         {QStringLiteral("box_write_failed"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_WRITE_FAILED, error); }},
         {QStringLiteral("box_read_done"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_READ_DONE, notice); }},
         {QStringLiteral("box_read_failed"), [=] { return Box(IDS_TRANSFER_TITLE, IDS_READ_FAILED, error); }},
+        {QStringLiteral("box_unsaved"),
+         [] { return Box(IDS_UNSAVED_TITLE, IDS_UNSAVED_QUESTION, MSGBOX_ICON_QUESTION | MSGBOX_SAVEDISCARDCANCEL); }},
         {QStringLiteral("box_keypad_busy"), [=] { return Box(IDS_KEYPAD_BUSY_TITLE, IDS_KEYPAD_BUSY, error); }},
         {QStringLiteral("box_virtual_keypad"),
          [=] {

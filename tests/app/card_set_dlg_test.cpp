@@ -3,6 +3,7 @@
 // list last chosen, the 10-code limit, and what Confirm, Cancel, Esc and
 // Enter leave in the configuration.
 #include "app/card_set_dlg.h"
+#include "app/contrast.h"
 #include "app/msg_box.h"
 #include "app/platform/resources.h"
 #include "tests/app/dialog_test_support.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QtTest>
 
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -303,9 +305,13 @@ void CardSetDlgTest::keyboardTypesIntoTheChosenList()
     QVERIFY(dlg.SuffixGroup().font().bold());
     QVERIFY(!dlg.PrefixGroup().font().bold());
     QVERIFY(!dlg.PrefixList().font().bold());
+    // The target's title in the selection colour's hue, as dark or light as
+    // it takes to read on the window.
     const QColor highlight = dlg.palette().color(QPalette::Highlight);
-    QCOMPARE(dlg.SuffixGroup().palette().color(QPalette::WindowText), highlight);
-    QVERIFY(dlg.PrefixGroup().palette().color(QPalette::WindowText) != highlight);
+    const QColor title = dlg.SuffixGroup().palette().color(QPalette::WindowText);
+    QVERIFY(ContrastRatio(title, dlg.palette().color(QPalette::Window)) >= kReadableContrast);
+    QVERIFY(std::abs(title.toHsl().hslHue() - highlight.toHsl().hslHue()) <= 2);
+    QVERIFY(dlg.PrefixGroup().palette().color(QPalette::WindowText) != title);
     QTest::mouseClick(&dlg.Keyboard().KeyButton(kA), Qt::LeftButton);
     QTest::mouseClick(&dlg.Keyboard().KeyButton(kB), Qt::LeftButton);
     QCOMPARE(Column(dlg.SuffixList(), 1), (QStringList{";", "a", "b"}));

@@ -1,36 +1,38 @@
 // Shows each of the program's dialogs with a sample configuration on the
 // display it is given and saves what the display shows of it, for a person
-// to look at: the key set board, the key property dialog, the card settings
-// and a progress box.
+// to look at: the key set board, the key property dialog, the card
+// settings, the about box, a message box of each style and a progress box.
+// With --dark, the program's windows under the Fusion style with a dark
+// palette, the main window among them, named NAME_dark_LANGUAGE.png.
 //
-//   dialog_shots en|zh FOLDER
-#include "app/card_set_dlg.h"
-#include "app/keyboard_dlg.h"
-#include "app/msg_box.h"
-#include "app/platform/resources.h"
-#include "app/voice_set_dlg.h"
+//   dialog_shots [--dark] en|zh FOLDER
+#include "app/platform/language.h"
+#include "tests/app/dark_palette.h"
+#include "tests/app/program_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QScreen>
+#include <QStyleFactory>
 #include <QTest>
 
 #include <cstdio>
-#include <optional>
+#include <memory>
 
 using namespace velno;
+using namespace velno::testing;
 
 namespace {
 
-bool Shoot(QWidget& window, const QString& path)
+bool Shoot(QWidget& window, const QString& path, int settleMs)
 {
     window.show();
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
     // Let the first paint reach the server before it is read back.
-    QTest::qWait(200);
+    QTest::qWait(settleMs);
     const QPixmap shot = window.screen()->grabWindow(window.winId());
     window.hide();
     if (shot.isNull() || !shot.save(path))
@@ -39,55 +41,37 @@ bool Shoot(QWidget& window, const QString& path)
     return true;
 }
 
-void SampleConfig(KeyboardConfig& config)
-{
-    InitDefaults(config);
-    const KeyCode sequence[] = {54, 42, 54, 42, 113, 53};  // LShift a LShift a Delay0.5s Enter
-    AssignCodes(config.keys[4].layers[0], sequence);
-    config.currentKey = 4;
-    config.keyProperty = {1, 1, 1};
-    config.tracks[1].enterAtEnd = 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
-    if (argc != 3 || (qstrcmp(argv[1], "en") != 0 && qstrcmp(argv[1], "zh") != 0)) {
-        std::fputs("usage: dialog_shots en|zh FOLDER\n", stderr);
+    const bool dark = argc == 4 && qstrcmp(argv[1], "--dark") == 0;
+    const int first = dark ? 2 : 1;
+    if (argc != first + 2 || (qstrcmp(argv[first], "en") != 0 && qstrcmp(argv[first], "zh") != 0)) {
+        std::fputs("usage: dialog_shots [--dark] en|zh FOLDER\n", stderr);
         return 2;
     }
-    const Language language = qstrcmp(argv[1], "zh") == 0 ? Language::SimplifiedChinese : Language::English;
-    const QString suffix = QStringLiteral("_%1.png").arg(QString::fromLatin1(argv[1]));
-    const QDir folder(QString::fromLocal8Bit(argv[2]));
-    platform::SetLanguageInForce(language);
-    KeyNameTable names;
-    names.Load([language](int id) -> std::optional<std::string> {
-        const QString text = platform::LoadString(language, id);
-        return text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString());
-    });
-    KeyboardConfig config;
-    SampleConfig(config);
+    const QString language = QString::fromLatin1(argv[first]);
+    const QDir folder(QString::fromLocal8Bit(argv[first + 1]));
+    platform::SetLanguageInForce(language == QStringLiteral("zh") ? Language::SimplifiedChinese : Language::English);
+    if (dark) {
+        QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+        QApplication::setPalette(DarkPalette());
+    }
+    const QString suffix = (dark ? QStringLiteral("_dark_") : QStringLiteral("_")) + language + QStringLiteral(".png");
 
+    ProgramWindows windows;
     bool shot = true;
-    {
-        CKeyboardDlg board(config, names);
-        shot = Shoot(board, folder.filePath(QStringLiteral("key_set_board") + suffix)) && shot;
-    }
-    {
-        CVoiceSetDlg property(config);
-        shot = Shoot(property, folder.filePath(QStringLiteral("key_property") + suffix)) && shot;
-    }
-    {
-        CCardSetDlg card(config, names);
-        shot = Shoot(card, folder.filePath(QStringLiteral("card_setting") + suffix)) && shot;
-    }
-    {
-        CMsgBox progress;
-        progress.SetMessage(platform::LoadString(44), platform::LoadString(45), MSGBOX_ICON_PROGRESS | MSGBOX_PROGRESS);
-        progress.post(WM_MSGBOX_PROGRESS, 35, 0);
-        shot = Shoot(progress, folder.filePath(QStringLiteral("progress_box") + suffix)) && shot;
+    for (const QString& name : ProgramWindows::Names()) {
+        // The main window in the light theme is the program's own, shot by
+        // the caller.
+        const bool main = name == QStringLiteral("main_window");
+        if (main && !dark)
+            continue;
+        const std::unique_ptr<QWidget> window = windows.Make(name);
+        // The main window's link needs a moment to find the keypad.
+        shot = Shoot(*window, folder.filePath(name + suffix), main ? 1500 : 200) && shot;
     }
     return shot ? 0 : 1;
 }

@@ -110,7 +110,7 @@ private slots:
                                        << "" << true;
         QTest::newRow("0 nothing") << Language::English << 0 << ""
                                    << "" << false;
-        QTest::newRow("0x25 nothing") << Language::English << 0x25 << ""
+        QTest::newRow("0x26 nothing") << Language::English << 0x26 << ""
                                       << "" << false;
         QTest::newRow("0x13 Chinese") << Language::SimplifiedChinese << 0x13 << "是(&Y)"
                                       << "否(&N)" << false;
@@ -144,6 +144,51 @@ private slots:
         QCOMPARE(box.focusWidget(), first);
         if (style == 0x22)
             QVERIFY(LeftButton(box)->isDefault());
+    }
+
+    // The question before unsaved changes would be lost: Save, Discard,
+    // Cancel, laid out as the two-button styles are, one button further left.
+    void saveQuestion_data()
+    {
+        QTest::addColumn<Language>("language");
+        QTest::addColumn<int>("button");  // -1: Escape, -2: the close button
+        QTest::addColumn<int>("result");
+        QTest::newRow("Save") << Language::English << 0 << IDYES;
+        QTest::newRow("Discard") << Language::English << 1 << IDNO;
+        QTest::newRow("Cancel") << Language::English << 2 << IDCANCEL;
+        QTest::newRow("Escape") << Language::English << -1 << IDCANCEL;
+        QTest::newRow("close button") << Language::English << -2 << IDCANCEL;
+        QTest::newRow("Chinese, Save") << Language::SimplifiedChinese << 0 << IDYES;
+    }
+
+    void saveQuestion()
+    {
+        QFETCH(Language, language);
+        QFETCH(int, button);
+        QFETCH(int, result);
+        SetLanguageInForce(language);
+        TestBox box;
+        box.SetMessage(QStringLiteral("Unsaved Changes"), QStringLiteral("Save them first?"), 0x15);
+        const int got = RunModal(box, [&] {
+            const QList<QPushButton*> buttons = ButtonsOf(box);
+            QCOMPARE(buttons.size(), qsizetype(3));
+            const QStringList expected = language == Language::English
+                ? QStringList{QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("Cancel")}
+                : QStringList{QStringLiteral("保存(&S)"), QStringLiteral("不保存(&D)"), QStringLiteral("取消")};
+            for (int i = 0; i < 3; ++i) {
+                QCOMPARE(buttons[i]->text(), expected[i]);
+                QCOMPARE(buttons[i]->geometry(), QRect(box.width() - 308 + 96 * i, box.height() - 42, 86, 30));
+            }
+            QCOMPARE(box.focusWidget(), buttons[0]);
+            QVERIFY(box.width() >= DialogUnits(DialogFont()).X(39) + 278 + 28);
+            if (button >= 0)
+                QTest::mouseClick(buttons[button], Qt::LeftButton);
+            else if (button == -1)
+                QTest::keyClick(&box, Qt::Key_Escape);
+            else
+                box.close();
+        });
+        QCOMPARE(got, result);
     }
 
     void results_data()

@@ -3,7 +3,9 @@
 # a virtual keypad plugged in, and keeps a screenshot of each as a test
 # artifact: ARTIFACTS/main_window_en.png and main_window_zh.png. Then the
 # dialogs, shown by DIALOG_SHOTS: the key set board, the key property dialog,
-# the card settings and a progress box, in both languages.
+# the card settings, the about box, a message box of each style and a
+# progress box, in both languages; and every window, the main one too, under
+# the Fusion style with a dark palette (NAME_dark_en.png, NAME_dark_zh.png).
 # Usage: screenshot_test.sh VELNOU DIALOG_SHOTS ARTIFACTS
 set -euo pipefail
 program=$1
@@ -58,14 +60,23 @@ shoot en '\x09\x04\x00\x00'
 shoot zh '\x04\x08\x00\x00'
 
 # A painted dialog has its text anti-aliased and its art; a blank one a
-# handful of colours.
-for language in en zh; do
-    env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$work" \
-        "$dialog_shots" "$language" "$artifacts" >"$work/shots-$language.log" 2>"$work/shots-$language.err" ||
-        { echo "dialog_shots $language failed"; cat "$work/shots-$language.log" "$work/shots-$language.err"; exit 1; }
-    while read -r shot; do
-        colours=$(identify -format '%k' "$shot")
-        echo "$(basename "$shot"): $(identify -format '%wx%h' "$shot"), $colours colours"
-        [[ $colours -gt 40 ]] || { echo "$(basename "$shot") looks unpainted"; exit 1; }
-    done <"$work/shots-$language.log"
+# handful of colours. The dark run's main window finds the same plugged-in
+# virtual keypad as the program's did.
+for theme in light dark; do
+    for language in en zh; do
+        run=$theme-$language
+        options=()
+        [[ $theme == dark ]] && options=(--dark)
+        mkdir -p "$work/data-$run"
+        : >"$work/keypad"
+        env -u QT_QPA_PLATFORM DISPLAY="$display" XDG_RUNTIME_DIR="$work" XDG_DATA_HOME="$work/data-$run" \
+            VELNO_VIRTUAL_KEYPAD="$work/keypad" \
+            "$dialog_shots" "${options[@]}" "$language" "$artifacts" >"$work/shots-$run.log" 2>"$work/shots-$run.err" ||
+            { echo "dialog_shots $theme $language failed"; cat "$work/shots-$run.log" "$work/shots-$run.err"; exit 1; }
+        while read -r shot; do
+            colours=$(identify -format '%k' "$shot")
+            echo "$(basename "$shot"): $(identify -format '%wx%h' "$shot"), $colours colours"
+            [[ $colours -gt 40 ]] || { echo "$(basename "$shot") looks unpainted"; exit 1; }
+        done <"$work/shots-$run.log"
+    done
 done

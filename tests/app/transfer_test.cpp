@@ -194,6 +194,7 @@ void TransferTest::writeThenReadBack()
     config.keyProperty = {1, 1, 1};
     config.tracks[2].enabled = 0;
     const KeyboardConfig written = config;
+    QVERIFY(dlg.History().Modified());
 
     {
         BoxWatcher watcher(dlg);
@@ -208,6 +209,8 @@ void TransferTest::writeThenReadBack()
         QVERIFY(percentages.back() > 0 && percentages.back() <= 100);
     }
     QVERIFY(dlg.Transfer().m_pProgressBox == nullptr);
+    // What the keypad holds counts as saved.
+    QVERIFY(!dlg.History().Modified());
     QFile state(m_keypadFile);
     QVERIFY(state.open(QIODevice::ReadOnly));
     const QByteArray stored = state.readAll();
@@ -219,6 +222,8 @@ void TransferTest::writeThenReadBack()
     for (int k = 0; k < KeyCount; ++k)
         dlg.RefreshKeyFace(k);
     QCOMPARE(dlg.KeyButton(0).text(), QString());
+    // Nothing unsaved, so Read has nothing to ask first.
+    dlg.History().MarkSaved();
     {
         BoxWatcher watcher(dlg);
         dlg.OnReadKeyboard();
@@ -227,6 +232,8 @@ void TransferTest::writeThenReadBack()
         QVERIFY(watcher.boxes[0].overProgressBox);
     }
     QVERIFY(dlg.Transfer().m_bReadSucceeded);
+    QVERIFY(!dlg.History().Modified());
+    QVERIFY(dlg.History().Stack().canUndo());  // Read is undone like any change
     QVERIFY(Packed(config) == expected);
     QCOMPARE(config.keyProperty.mode, 1);
     QCOMPARE(config.tracks[2].enabled, 0);
@@ -250,6 +257,8 @@ void TransferTest::unplugDuringRead()
     SetCodes(config, 3, 0, {kA});
     dlg.RefreshKeyFace(3);
     const KeyboardConfig before = config;
+    // As if just saved: Read has nothing to ask first.
+    dlg.History().MarkSaved();
 
     BoxWatcher watcher(dlg);
     watcher.onProgressBox = [this] { QFile::remove(m_keypadFile); };

@@ -51,9 +51,18 @@ class TestDlg : public CZirelUnpDlg {
 public:
     using CZirelUnpDlg::CZirelUnpDlg;
     int restarts = 0;
+    // The answer to the question about unsaved changes, given without the
+    // box; none: the real box comes up.
+    std::optional<int> unsavedAnswer = IDNO;
+    int unsavedAsked = 0;
 
 protected:
     void RestartProgram() override { ++restarts; }
+    int AskAboutUnsavedChanges() override
+    {
+        ++unsavedAsked;
+        return unsavedAnswer ? *unsavedAnswer : CZirelUnpDlg::AskAboutUnsavedChanges();
+    }
 };
 
 // Notes the class of the next modal window that comes up and closes it
@@ -119,6 +128,12 @@ private slots:
     void languageCommand_data();
     void languageCommand();
     void languageFileThatCannotBeWritten();
+    void unsavedChangesAreAskedAbout_data();
+    void unsavedChangesAreAskedAbout();
+    void savedOpenedReadOrWrittenIsNotModified();
+    void undoAndRedoFromTheEditMenuAndTheKeyboard();
+    void copyAndPasteAKey();
+    void languageSwitchHandsTheEditsOver();
     void dataFolderThatCannotBeMade();
 
 private:
@@ -337,7 +352,7 @@ void ZirelUnpDlgTest::rightClickOffersTheKeyMenu()
         if (menu == nullptr)
             return;
         for (QAction* action : menu->actions())
-            offered << action->text();
+            offered << (action->isSeparator() ? QStringLiteral("-") : action->text());
         for (QAction* action : menu->actions()) {
             if (action->data().toInt() == ID_KEY_CLEAR_ALL)
                 menu->setActiveAction(action);
@@ -348,7 +363,8 @@ void ZirelUnpDlgTest::rightClickOffersTheKeyMenu()
 
     QTRY_COMPARE(
         offered,
-        (QStringList{QStringLiteral("Clear Layer"), QStringLiteral("Clear All"), QStringLiteral("Set As Layer Key")}));
+        (QStringList{QStringLiteral("Clear Layer"), QStringLiteral("Clear All"), QStringLiteral("Set As Layer Key"),
+                     QStringLiteral("-"), QStringLiteral("Copy Key"), QStringLiteral("Paste Key")}));
     QTRY_COMPARE(dlg.KeyButton(k).text(), QString());
     QCOMPARE(m_app.m_config.currentKey, k);
     QCOMPARE(m_app.m_config.keys[k].layers[0].count, 0);
@@ -776,8 +792,12 @@ void ZirelUnpDlgTest::toolBarAndMenus()
     QStringList menus;
     for (QAction* menu : dlg.MenuBar().actions())
         menus << menu->text();
-    QCOMPARE(menus, (QStringList{"&File", "&Setting", "&Language", "&Help"}));
+    QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Setting", "&Language", "&Help"}));
+    // The Ctrl+ texts of the other menus are labels; only Undo and Redo, of
+    // the Edit menu, have working shortcuts (undoAndRedoFromTheEditMenuAndTheKeyboard).
     for (QAction* menu : dlg.MenuBar().actions()) {
+        if (menu->text() == QStringLiteral("&Edit"))
+            continue;
         for (QAction* item : menu->menu()->actions()) {
             QVERIFY(item->shortcut().isEmpty());
             QVERIFY(item->isEnabled());
@@ -791,9 +811,10 @@ void ZirelUnpDlgTest::toolBarAndMenus()
         {"简体中文", "&English"},
         {"&User Manual \tCtrl+D", "-", "&About...\tCtrl+A"},
     };
+    const QList<int> labelled{0, 2, 3, 4};
     for (int m = 0; m < 4; ++m) {
         QStringList shown;
-        for (QAction* item : dlg.MenuBar().actions()[m]->menu()->actions())
+        for (QAction* item : dlg.MenuBar().actions()[labelled[m]]->menu()->actions())
             shown << (item->isSeparator() ? QStringLiteral("-") : item->text());
         QCOMPARE(shown, items[m]);
     }
@@ -838,6 +859,209 @@ void ZirelUnpDlgTest::languageCommand()
     QCOMPARE(dlg.restarts, 0);  // only as the window closes
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(dlg.restarts, 1);
+}
+
+void ZirelUnpDlgTest::unsavedChangesAreAskedAbout_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<QString>("answer");  // the button pressed
+    QTest::addColumn<QString>("saveAs");  // the save dialog's answer; empty: Cancel
+    QTest::addColumn<bool>("goesOn");  // the command went ahead
+    for (const int command : {ID_QUIT, ID_FILE_NEW, ID_FILE_OPEN}) {
+        const QByteArray name = command == ID_QUIT ? "quit" : command == ID_FILE_NEW ? "new" : "open";
+        QTest::newRow(name + ", cancel") << command << QStringLiteral("Cancel") << QString() << false;
+        QTest::newRow(name + ", discard") << command << QStringLiteral("&Discard") << QString() << true;
+        QTest::newRow(name + ", save") << command << QStringLiteral("&Save") << QStringLiteral("saved.dat") << true;
+        QTest::newRow(name + ", save cancelled") << command << QStringLiteral("&Save") << QString() << false;
+    }
+}
+
+// Quit, New and Open with unsaved changes ask Save, Discard or Cancel; a save
+// that does not happen stops the command.
+void ZirelUnpDlgTest::unsavedChangesAreAskedAbout()
+{
+    QFETCH(int, command);
+    QFETCH(QString, answer);
+    QFETCH(QString, saveAs);
+    QFETCH(bool, goesOn);
+    TestDlg& dlg = Window();
+    dlg.unsavedAnswer.reset();
+    QVERIFY(!dlg.isWindowModified());
+    static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 2, 0, {kA}); }));
+    QVERIFY(dlg.isWindowModified());
+
+    const QString saved = m_home->filePath(saveAs);
+    int dialogs = 0;
+    SetFileDialogAnswer([&](const QFileDialog& dialog) {
+        ++dialogs;
+        if (dialog.acceptMode() == QFileDialog::AcceptSave)
+            return saveAs.isEmpty() ? QString() : saved;
+        return QString();  // Open: cancelled after the question
+    });
+    const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
+    std::optional<SeenBox> seen;
+    AnswerNextBox(answer, seen);
+    switch (command) {
+    // As Quit's posted close arrives: the question comes up inside it.
+    case ID_QUIT: dlg.close(); break;
+    case ID_FILE_NEW: dlg.OnNew(); break;
+    default: dlg.OnOpen(); break;
+    }
+    QVERIFY(seen);
+    QCOMPARE(seen->title, QStringLiteral("Unsaved Changes"));
+    QCOMPARE(seen->buttons,
+             (QStringList{QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("Cancel")}));
+    if (!saveAs.isEmpty()) {
+        QVERIFY(QFile::exists(saved));
+        // New starts a configuration of no file.
+        QCOMPARE(dlg.FileName(), command == ID_FILE_NEW ? QString() : saved);
+    }
+    QTest::qWait(50);
+    if (command == ID_QUIT) {
+        QCOMPARE(dlg.isVisible(), !goesOn);
+    } else if (command == ID_FILE_NEW) {
+        QCOMPARE(m_app.m_config.keys[2].layers[0].count, goesOn ? 0 : 1);
+    } else {
+        // Open goes on to its file dialog only after the question.
+        QCOMPARE(dialogs, (answer == QStringLiteral("&Save") ? 1 : 0) + (goesOn ? 1 : 0));
+    }
+}
+
+// Nothing to ask once the settings are those last saved or opened; the
+// title's mark follows. (Read and Write: transfer_test.)
+void ZirelUnpDlgTest::savedOpenedReadOrWrittenIsNotModified()
+{
+    TestDlg& dlg = Window();
+    const QString file = m_home->filePath(QStringLiteral("keys.dat"));
+    SetFileDialogAnswer([&file](const QFileDialog&) { return file; });
+    const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
+    const auto edit = [this, &dlg](KeyCode code) {
+        static_cast<void>(dlg.History().Record([this, code] { SetCodes(m_app.m_config, 4, 1, {code}); }));
+        QVERIFY(dlg.isWindowModified());
+    };
+
+    edit(kA);
+    dlg.OnSave();
+    QVERIFY(!dlg.isWindowModified());
+    edit(kB);
+    dlg.OnOpen();
+    QCOMPARE(dlg.unsavedAsked, 1);
+    QVERIFY(!dlg.isWindowModified());
+    QCOMPARE(CodesOf(m_app.m_config.keys[4].layers[1]), std::vector<KeyCode>{kA});
+    // Undoing the Open is a change against the file opened.
+    dlg.OnUndo();
+    QVERIFY(dlg.isWindowModified());
+    dlg.OnRedo();
+    QVERIFY(!dlg.isWindowModified());
+    dlg.OnQuit();
+    QTRY_VERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.unsavedAsked, 1);  // nothing unsaved at the end
+}
+
+void ZirelUnpDlgTest::undoAndRedoFromTheEditMenuAndTheKeyboard()
+{
+    TestDlg& dlg = Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    const QList<QAction*> menus = dlg.MenuBar().actions();
+    QCOMPARE(menus.at(1)->text(), QStringLiteral("&Edit"));
+    QCOMPARE(menus.at(2)->text(), platform::ResourceText("menu 128", 2));
+    const QList<QAction*> items = menus.at(1)->menu()->actions();
+    QAction* undo = items.at(0);
+    QAction* redo = items.at(1);
+    QVERIFY(!undo->isEnabled());
+
+    m_app.m_config.currentKey = 6;
+    dlg.OnKeyMenu(ID_KEY_SWITCH_LAYER1 + 1);
+    SetCodes(m_app.m_config, 0, 0, {});
+    static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 0, 0, {kB}); }));
+    QVERIFY(undo->isEnabled());
+
+    struct Step {
+        QKeySequence keys;
+        int switchOf6;
+        int codesOf0;
+    };
+    const Step steps[] = {
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), 2, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_Z), 0, 0},
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), 2, 0},
+        {QKeySequence(Qt::CTRL | Qt::Key_Y), 2, 1},
+    };
+    for (const Step& step : steps) {
+        QTest::keySequence(&dlg, step.keys);
+        QCOMPARE(m_app.m_config.keys[6].layerSwitch, step.switchOf6);
+        QCOMPARE(m_app.m_config.keys[0].layers[0].count, step.codesOf0);
+    }
+    // The faces show what undo put back.
+    undo->trigger();
+    undo->trigger();
+    QCOMPARE(dlg.KeyButton(6).text(), QString());
+    redo->trigger();
+    QCOMPARE(dlg.KeyButton(6).text(), QStringLiteral("L2"));
+}
+
+void ZirelUnpDlgTest::copyAndPasteAKey()
+{
+    TestDlg& dlg = Window();
+    SetCodes(m_app.m_config, 1, 0, {kLShift, kA});
+    SetCodes(m_app.m_config, 1, 1, {kB});
+    SetLayerSwitch(m_app.m_config, 2, 3);
+
+    struct Case {
+        int from;
+        int layer;  // shown while copying and pasting
+        int to;
+        std::vector<KeyCode> codes;  // on `to`'s shown layer afterwards
+        int layerSwitch;
+    };
+    const Case cases[] = {
+        {1, 0, 5, {kLShift, kA}, 0},
+        {1, 1, 5, {kB}, 0},  // the shown layer's codes only
+        {2, 0, 8, {}, 3},  // a switch stays a switch
+        {8, 0, 1, {}, 3},
+    };
+    for (const Case& c : cases) {
+        m_app.m_config.currentLayer = c.layer;
+        m_app.m_config.currentKey = c.from;
+        dlg.OnKeyMenu(ID_KEY_COPY);
+        m_app.m_config.currentKey = c.to;
+        dlg.OnKeyMenu(ID_KEY_PASTE);
+        const KeyRecord& pasted = m_app.m_config.keys[static_cast<std::size_t>(c.to)];
+        QCOMPARE(pasted.layerSwitch, c.layerSwitch);
+        QCOMPARE(CodesOf(pasted.layers[static_cast<std::size_t>(c.layer)]), c.codes);
+    }
+    // Undone like any edit: key 1 was itself again before the last paste.
+    dlg.OnUndo();
+    QCOMPARE(m_app.m_config.keys[1].layerSwitch, 0);
+    QCOMPARE(CodesOf(m_app.m_config.keys[1].layers[1]), std::vector<KeyCode>{kB});
+}
+
+// A language switch asks nothing and loses nothing: the next instance opens
+// with the edits, the file name and the unsaved state.
+void ZirelUnpDlgTest::languageSwitchHandsTheEditsOver()
+{
+    const QString file = m_home->filePath(QStringLiteral("shop.dat"));
+    {
+        TestDlg& dlg = Window();
+        SetFileDialogAnswer([&file](const QFileDialog&) { return file; });
+        const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
+        static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 3, 2, {kC}); }));
+        dlg.OnSave();
+        static_cast<void>(dlg.History().Record([this] { SetLayerSwitch(m_app.m_config, 9, 1); }));
+        dlg.OnLanguageChinese();
+        QTRY_VERIFY(!dlg.isVisible());
+        QCOMPARE(dlg.restarts, 1);
+    }
+    m_dlg.reset();
+    platform::SetLanguageInForce(Language::SimplifiedChinese);
+    const KeyboardConfig before = m_app.m_config;
+    InitDefaults(m_app.m_config);
+    TestDlg& next = Window();
+    QVERIFY(SameKeypadSettings(m_app.m_config, before));
+    QCOMPARE(next.FileName(), file);
+    QVERIFY(next.isWindowModified());
+    QCOMPARE(next.KeyButton(9).text(), QStringLiteral("L1"));
+    QVERIFY(!QFile::exists(DataFolderPath() + QStringLiteral("/Handover.dat")));
 }
 
 void ZirelUnpDlgTest::languageFileThatCannotBeWritten()

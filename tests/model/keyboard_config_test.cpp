@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace velno {
 namespace {
 
@@ -167,4 +170,42 @@ TEST(KeyboardConfig, ReplacingKeypadSettingsKeepsTheEditorCursorAndHiddenSlots)
 }
 
 }  // namespace
+
+// What counts as a change of the keypad's settings (the modified mark), and
+// what does not.
+TEST(KeyboardConfig, SameKeypadSettingsLooksAtWhatTheKeypadWouldHoldOnly)
+{
+    struct Case {
+        const char* name;
+        std::function<void(KeyboardConfig&)> change;
+        bool same;
+    };
+    const KeyCode a[] = {42};
+    const KeyCode b[] = {59};
+    const std::vector<Case> cases = {
+        {"nothing", [](KeyboardConfig&) {}, true},
+        {"the shown layer", [](KeyboardConfig& c) { c.currentLayer = 2; }, true},
+        {"the chosen key", [](KeyboardConfig& c) { c.currentKey = 7; }, true},
+        {"a code past the count", [](KeyboardConfig& c) { c.keys[3].layers[0].codes[5] = 9; }, true},
+        {"a hidden layer slot", [&](KeyboardConfig& c) { AssignCodes(c.keys[3].layers[4], a); }, true},
+        {"a code", [&](KeyboardConfig& c) { AssignCodes(c.keys[3].layers[0], b); }, false},
+        {"a count", [](KeyboardConfig& c) { c.keys[3].layers[0].count = 0; }, false},
+        {"layer 3", [&](KeyboardConfig& c) { AssignCodes(c.keys[20].layers[2], a); }, false},
+        {"a switch", [](KeyboardConfig& c) { c.keys[0].layerSwitch = 2; }, false},
+        {"a track on", [](KeyboardConfig& c) { c.tracks[1].enabled = 0; }, false},
+        {"Enter after a track", [](KeyboardConfig& c) { c.tracks[2].enterAtEnd = 0; }, false},
+        {"a suffix code", [&](KeyboardConfig& c) { AssignCodes(c.tracks[0].suffix, b); }, false},
+        {"a key property", [](KeyboardConfig& c) { c.keyProperty.mode = 1; }, false},
+    };
+    KeyboardConfig base;
+    InitDefaults(base);
+    AssignCodes(base.keys[3].layers[0], a);
+    for (const Case& c : cases) {
+        KeyboardConfig changed = base;
+        c.change(changed);
+        EXPECT_EQ(SameKeypadSettings(base, changed), c.same) << c.name;
+        EXPECT_EQ(SameKeypadSettings(changed, base), c.same) << c.name;
+    }
+}
+
 }  // namespace velno
