@@ -3,16 +3,22 @@
 // to look at: the key set board, the key property dialog, the card
 // settings, the about box, a message box of each style and a progress box.
 // With --dark, the program's windows under the Fusion style with a dark
-// palette, the main window among them, named NAME_dark_LANGUAGE.png.
+// palette, the main window among them, named NAME_dark_LANGUAGE.png. In
+// both themes also the main window with an unsaved change and a key focused
+// from the keyboard (main_window_edited), and its Edit menu (edit_menu).
 //
 //   dialog_shots [--dark] en|zh FOLDER
 #include "app/platform/language.h"
+#include "app/zirel_unp_dlg.h"
 #include "tests/app/dark_palette.h"
 #include "tests/app/program_windows.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
 #include <QPixmap>
 #include <QScreen>
 #include <QStyleFactory>
@@ -39,6 +45,66 @@ bool Shoot(QWidget& window, const QString& path, int settleMs)
         return false;
     std::printf("%s\n", qPrintable(path));
     return true;
+}
+
+// The title as the desktop shows it: "[*]" becomes the mark of unsaved
+// changes, or nothing.
+QString ShownTitle(const QWidget& window)
+{
+    QString title = window.windowTitle();
+    return title.replace(QStringLiteral("[*]"), window.isWindowModified() ? QStringLiteral("*") : QString());
+}
+
+// The main window with an unsaved change and a key given the focus from the
+// keyboard, under a caption drawn with its title (a virtual X server has no
+// window manager to draw one), and its Edit menu open.
+bool ShootEditedMainWindow(ProgramWindows& windows, const QDir& folder, const QString& suffix)
+{
+    const std::unique_ptr<QWidget> made = windows.Make(QStringLiteral("main_window"));
+    auto& window = static_cast<CZirelUnpDlg&>(*made);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window))
+        return false;
+    KeyboardConfig& config = windows.Config();
+    static_cast<void>(window.History().Record([&config] { SetLayerSwitch(config, 7, 2); }));
+    window.RefreshKeyFace(7);
+    window.activateWindow();
+    static_cast<void>(QTest::qWaitForWindowActive(&window));
+    // Moved there by an arrow key, as a user would: the focus ring shows.
+    window.KeyButton(4).setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(&window.KeyButton(4), Qt::Key_Right);
+    QTest::qWait(1500);
+    const QPixmap content = window.screen()->grabWindow(window.winId());
+    constexpr int kCaption = 26;
+    QPixmap framed(content.width(), content.height() + kCaption);
+    framed.fill(QColor(0x3c, 0x44, 0x4c));
+    {
+        QPainter painter(&framed);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(10, 0, content.width() - 20, kCaption), Qt::AlignVCenter | Qt::AlignLeft,
+                         ShownTitle(window));
+        painter.drawPixmap(0, kCaption, content);
+    }
+    const QString edited = folder.filePath(QStringLiteral("main_window_edited") + suffix);
+    bool shot = !content.isNull() && framed.save(edited);
+    if (shot)
+        std::printf("%s\n", qPrintable(edited));
+
+    QMenu* edit = window.MenuBar().actions().value(1) ? window.MenuBar().actions()[1]->menu() : nullptr;
+    if (edit == nullptr)
+        return false;
+    edit->popup(window.mapToGlobal(window.MenuBar().actionGeometry(window.MenuBar().actions()[1]).bottomLeft()));
+    if (!QTest::qWaitForWindowExposed(edit))
+        return false;
+    QTest::qWait(300);
+    const QPixmap menu = edit->screen()->grabWindow(edit->winId());
+    edit->hide();
+    const QString menuPath = folder.filePath(QStringLiteral("edit_menu") + suffix);
+    if (menu.isNull() || !menu.save(menuPath))
+        return false;
+    std::printf("%s\n", qPrintable(menuPath));
+    window.hide();
+    return shot;
 }
 
 }  // namespace
@@ -73,5 +139,6 @@ int main(int argc, char** argv)
         // The main window's link needs a moment to find the keypad.
         shot = Shoot(*window, folder.filePath(name + suffix), main ? 1500 : 200) && shot;
     }
+    shot = ShootEditedMainWindow(windows, folder, suffix) && shot;
     return shot ? 0 : 1;
 }
