@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QFile>
 #include <QGroupBox>
-#include <QHash>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenuBar>
@@ -38,6 +37,8 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <iterator>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -172,47 +173,58 @@ struct Contrast {
     double ratio = 1.0;
 };
 
-// The text's colour and its background's, from the pixels of `rect`. The
-// background is the commonest colour there. The glyphs are the pixels that
-// stand out from it by more than a tenth of the farthest one's distance in
-// luminance (a gradient behind the text stays below that); most of them are
-// edges that anti-aliasing has blended with the background, so the text's
-// colour is taken where its strokes are full: at the glyph pixel that only
-// a tenth of the glyph pixels stand out further than. A stray pixel or two
-// of something else cannot decide the result, and text in the background's
-// own colour has no glyph pixels: its contrast is 1.
-Contrast Measure(const QImage& shot, const QRect& rect)
+// The commonest colour among the pixels of row `y` from `left` to `right`;
+// of equal counts, the lowest value, so that the answer never depends on
+// the order a hash happens to keep.
+QRgb CommonestInRow(const QImage& shot, int y, int left, int right)
 {
-    QHash<QRgb, int> counts;
+    std::map<QRgb, int> counts;
+    for (int x = left; x <= right; ++x)
+        ++counts[shot.pixel(x, y)];
+    return std::ranges::max_element(counts, {}, &std::pair<const QRgb, int>::second)->first;
+}
+
+// The text's colour and its background's, from the pixels of `rect`, a
+// text's box inside `control` (both in the shot's pixels). A row's
+// background is the commonest colour of that row across the whole control:
+// a text's own box can be so narrow that a glyph fills a row of it, and the
+// faces of buttons are gradients whose every row has its own colour. The
+// glyphs are the pixels that stand out from their row's background by more
+// than a tenth of the farthest one's distance in luminance; most of them are
+// edges that anti-aliasing has blended with the background, so the text's
+// colour is taken where its strokes are full: at the glyph pixel that only a
+// tenth of the glyph pixels stand out further than, measured against its
+// own row's background. A stray pixel or two of something else cannot
+// decide the result, and text in the background's own colour has no glyph
+// pixels: its contrast is 1.
+Contrast Measure(const QImage& shot, const QRect& rect, const QRect& control)
+{
+    struct Pixel {
+        double distance;
+        QRgb colour;
+        QRgb background;
+        auto operator<=>(const Pixel&) const = default;
+    };
+    std::vector<Pixel> pixels;
     for (int y = rect.top(); y <= rect.bottom(); ++y) {
-        for (int x = rect.left(); x <= rect.right(); ++x)
-            ++counts[shot.pixel(x, y)];
-    }
-    QRgb background = 0;
-    int most = 0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (it.value() > most) {
-            most = it.value();
-            background = it.key();
+        const QRgb background = CommonestInRow(shot, y, control.left(), control.right());
+        const double backgroundLuminance = RelativeLuminance(QColor(background));
+        for (int x = rect.left(); x <= rect.right(); ++x) {
+            const QRgb colour = shot.pixel(x, y);
+            pixels.push_back({std::abs(RelativeLuminance(QColor(colour)) - backgroundLuminance), colour, background});
         }
     }
-    const double backgroundLuminance = RelativeLuminance(QColor(background));
-    const auto distance = [backgroundLuminance](QRgb pixel) {
-        return std::abs(RelativeLuminance(QColor(pixel)) - backgroundLuminance);
-    };
-    double farthest = 0.0;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
-        farthest = std::max(farthest, distance(it.key()));
-    std::vector<std::pair<double, QRgb>> glyphs;
-    for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
-        if (farthest > 0.0 && distance(it.key()) > farthest / 10.0)
-            glyphs.insert(glyphs.end(), static_cast<std::size_t>(it.value()), {distance(it.key()), it.key()});
-    }
+    if (pixels.empty())
+        return {};
+    const double farthest = std::ranges::max(pixels, {}, &Pixel::distance).distance;
+    std::vector<Pixel> glyphs;
+    std::ranges::copy_if(pixels, std::back_inserter(glyphs),
+                         [farthest](const Pixel& pixel) { return farthest > 0.0 && pixel.distance > farthest / 10.0; });
     if (glyphs.empty())
-        return {QColor(background), QColor(background), 1.0};
-    std::ranges::sort(glyphs, std::greater<>{}, &std::pair<double, QRgb>::first);
-    const QColor text(glyphs[glyphs.size() / 10].second);
-    return {text, QColor(background), ContrastRatio(text, QColor(background))};
+        return {QColor(pixels.front().background), QColor(pixels.front().background), 1.0};
+    std::ranges::sort(glyphs, std::greater<>{});
+    const Pixel& full = glyphs[glyphs.size() / 10];
+    return {QColor(full.colour), QColor(full.background), ContrastRatio(QColor(full.colour), QColor(full.background))};
 }
 
 // The drawing of bitmap `id` in the art folder.
@@ -381,15 +393,22 @@ void DarkThemeTest::textReadsOnItsBackground()
     QCoreApplication::processEvents();
 
     const QImage shot = shown->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // A scale factor in the environment draws the window on more pixels.
+    const qreal scale = shot.devicePixelRatio();
+    const auto inShot = [&shot, scale](const QRect& rect) {
+        return QRectF(QPointF(rect.topLeft()) * scale, QSizeF(rect.size()) * scale).toAlignedRect() & shot.rect();
+    };
     const std::vector<TextPlace> places = TextPlaces(*shown);
     QVERIFY(!places.empty());
     QStringList faults;
     for (const TextPlace& place : places) {
         const QRect seen = place.widget->visibleRegion().boundingRect() & place.rect;
-        const QRect inWindow = QRect(place.widget->mapTo(shown.get(), seen.topLeft()), seen.size()) & shot.rect();
-        if (inWindow.isEmpty())
+        const QRect text = inShot(QRect(place.widget->mapTo(shown.get(), seen.topLeft()), seen.size()));
+        const QRect visible = place.widget->visibleRegion().boundingRect();
+        const QRect control = inShot(QRect(place.widget->mapTo(shown.get(), visible.topLeft()), visible.size()));
+        if (text.isEmpty())
             continue;
-        const Contrast contrast = Measure(shot, inWindow);
+        const Contrast contrast = Measure(shot, text, control);
         if (contrast.ratio < kReadableContrast) {
             faults << QStringLiteral("%1 \"%2\": %3 on %4, %5 to 1")
                           .arg(QString::fromLatin1(place.widget->metaObject()->className()), place.text,
