@@ -11,13 +11,19 @@ struct OptionSpelling {
     std::string_view spelling;
 };
 
-constexpr std::array<OptionSpelling, 10> kSpellings = {{
+constexpr std::array<OptionSpelling, 16> kSpellings = {{
     {Option::Output, "-o"},
     {Option::Output, "--output"},
     {Option::Name, "--name"},
     {Option::From, "--from"},
     {Option::Wait, "--wait"},
     {Option::Timeout, "--timeout"},
+    {Option::Layer, "--layer"},
+    {Option::Size, "--size"},
+    {Option::Page, "--page"},
+    {Option::Labels, "--labels"},
+    {Option::Count, "--count"},
+    {Option::Log, "--log"},
     {Option::Verify, "--verify"},
     {Option::Force, "--force"},
     {Option::Progress, "--progress"},
@@ -44,6 +50,12 @@ std::optional<std::string>& ValueSlot(CommandLine& line, Option option)
     case Option::From: return line.from;
     case Option::Wait: return line.wait;
     case Option::Timeout: return line.timeout;
+    case Option::Layer: return line.layer;
+    case Option::Size: return line.size;
+    case Option::Page: return line.page;
+    case Option::Labels: return line.labels;
+    case Option::Count: return line.count;
+    case Option::Log: return line.log;
     default: return line.timeout;  // switches have a SwitchSlot instead
     }
 }

@@ -20,6 +20,12 @@ enum class Option {
     From,  // --from LAYOUT, --from=LAYOUT
     Wait,  // --wait SECONDS, --wait=SECONDS
     Timeout,  // --timeout SECONDS, --timeout=SECONDS
+    Layer,  // --layer 1|2|3|all
+    Size,  // --size MM
+    Page,  // --page a4|letter
+    Labels,  // --labels FILE
+    Count,  // --count N, --count=N
+    Log,  // --log FILE, --log=FILE
     // Switches, which take none.
     Verify,  // --verify
     Force,  // --force
@@ -34,6 +40,12 @@ struct CommandLine {
     std::optional<std::string> from;
     std::optional<std::string> wait;
     std::optional<std::string> timeout;
+    std::optional<std::string> layer;
+    std::optional<std::string> size;
+    std::optional<std::string> page;
+    std::optional<std::string> labels;
+    std::optional<std::string> count;
+    std::optional<std::string> log;
     bool verify = false;
     bool force = false;
     bool progress = false;

@@ -6,6 +6,7 @@
 #include "cli/help.h"
 #include "cli/input.h"
 #include "cli/keypad_commands.h"
+#include "cli/legend_command.h"
 #include "cli/output.h"
 #include "cli/packed_changes.h"
 #include "cli/save_time.h"
@@ -133,6 +134,8 @@ constexpr std::array<Option, 1> kShowOptions = {Option::Force};
 constexpr std::array<Option, 2> kPackOptions = {Option::Output, Option::Force};
 constexpr std::array<Option, 1> kDiffOptions = {Option::Force};
 constexpr std::array<Option, 3> kUnpackOptions = {Option::Output, Option::Name, Option::From};
+constexpr std::array<Option, 6> kLegendOptions = {Option::Output, Option::Layer,  Option::Size,
+                                                  Option::Page,   Option::Labels, Option::Force};
 constexpr std::array<Option, 6> kReadOptions = {Option::Output,  Option::Name,     Option::Wait,
                                                 Option::Timeout, Option::Progress, Option::Quiet};
 constexpr std::array<Option, 6> kWriteOptions = {Option::Verify,  Option::Force,    Option::Wait,
@@ -147,7 +150,7 @@ struct Command {
     std::optional<int> troubleStatus;  // one status for every failure, usage included
 };
 
-constexpr std::array<Command, 8> kCommands = {{
+constexpr std::array<Command, 9> kCommands = {{
     {"format", 1, "input file", kFormatOptions, RunFormat, std::nullopt},
     {"show", 1, "input file", kShowOptions, RunShow, std::nullopt},
     {"pack", 1, "input file", kPackOptions, RunPack, std::nullopt},
@@ -156,6 +159,7 @@ constexpr std::array<Command, 8> kCommands = {{
     {"list", 0, {}, {}, RunList, std::nullopt},
     {"read", 0, {}, kReadOptions, RunRead, std::nullopt},
     {"write", 1, "input file", kWriteOptions, RunWrite, std::nullopt},
+    {"legend", 1, "input file", kLegendOptions, RunLegend, std::nullopt},
 }};
 
 // diff, like the diff tool, has one status for every kind of trouble; the
