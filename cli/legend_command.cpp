@@ -12,10 +12,19 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 
 namespace velno::cli {
 namespace {
+
+// Qt's own notes (a missing runtime folder, say) are not velnoctl's to
+// show; only what makes it stop is.
+void KeepQtNotesQuiet(QtMsgType type, const QMessageLogContext&, const QString& message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "velnoctl: %s\n", qPrintable(message));
+}
 
 // Fonts need an application; velnoctl draws off screen, with or without a
 // display, whatever QT_QPA_PLATFORM says.
@@ -23,6 +32,7 @@ void EnsureGuiApplication()
 {
     if (QCoreApplication::instance() != nullptr)
         return;
+    qInstallMessageHandler(KeepQtNotesQuiet);
     static int argc = 3;
     static char name[] = "velnoctl";
     static char platformOption[] = "-platform";

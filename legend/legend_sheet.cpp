@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <span>
 
 namespace velno::legend {
 namespace {
@@ -210,7 +211,14 @@ void LegendSheet::DrawPage(QPainter& painter, int pageIndex) const
     const QPen outline(QColor(0xB4, 0xB4, 0xB4), kHairline * pxPerMmX);
     const QPen mark(Qt::black, kMarkWidth * pxPerMmX);
 
-    for (const PlacedBlock& block : page.blocks) {
+    const QFontMetricsF metrics(legendFont, device);
+    // Block by block, each title before its legends: the order a reader of
+    // the PDF's text meets them in.
+    for (std::size_t b = 0; b < page.blocks.size(); ++b) {
+        const PlacedBlock& block = page.blocks[b];
+        const auto first = page.legends.begin() + static_cast<std::ptrdiff_t>(b * KeyCount);
+        const std::span<const PlacedLegend> legends(first, first + KeyCount);
+
         painter.setFont(titleFont);
         painter.setPen(Qt::black);
         painter.drawText(px(block.title), Qt::AlignLeft | Qt::AlignVCenter,
@@ -220,9 +228,7 @@ void LegendSheet::DrawPage(QPainter& painter, int pageIndex) const
         // edge of a legend, so that the cuts run clear of the legends.
         std::set<double> xs;
         std::set<double> ys;
-        for (const PlacedLegend& legend : page.legends) {
-            if (!block.keys.contains(legend.rect.center()))
-                continue;
+        for (const PlacedLegend& legend : legends) {
             xs.insert({legend.rect.left(), legend.rect.right()});
             ys.insert({legend.rect.top(), legend.rect.bottom()});
         }
@@ -239,27 +245,24 @@ void LegendSheet::DrawPage(QPainter& painter, int pageIndex) const
             painter.drawLine(point(block.keys.right() + kMarkGap, y),
                              point(block.keys.right() + kMarkGap + markLength, y));
         }
-    }
 
-    painter.setFont(legendFont);
-    const QFontMetricsF metrics(legendFont, device);
-    for (const PlacedLegend& legend : page.legends) {
-        painter.setPen(outline);
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRect(px(legend.rect));
-        const QStringList lines =
-            FitLegendText(m_texts.legends[static_cast<std::size_t>(legend.layer)][static_cast<std::size_t>(legend.key)],
-                          legend.rect, m_options.legendSize);
-        if (lines.isEmpty())
-            continue;
-        painter.setPen(Qt::black);
-        const double lineHeight = metrics.lineSpacing();
-        const QRectF area = px(legend.rect);
-        double top = area.center().y() - lineHeight * lines.size() / 2;
-        for (const QString& line : lines) {
-            painter.drawText(QRectF(area.left(), top, area.width(), lineHeight), Qt::AlignHCenter | Qt::AlignVCenter,
-                             line);
-            top += lineHeight;
+        painter.setFont(legendFont);
+        for (const PlacedLegend& legend : legends) {
+            painter.setPen(outline);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(px(legend.rect));
+            const QStringList lines = FitLegendText(
+                m_texts.legends[static_cast<std::size_t>(legend.layer)][static_cast<std::size_t>(legend.key)],
+                legend.rect, m_options.legendSize);
+            painter.setPen(Qt::black);
+            const double lineHeight = metrics.lineSpacing();
+            const QRectF area = px(legend.rect);
+            double top = area.center().y() - lineHeight * static_cast<double>(lines.size()) / 2;
+            for (const QString& line : lines) {
+                painter.drawText(QRectF(area.left(), top, area.width(), lineHeight),
+                                 Qt::AlignHCenter | Qt::AlignVCenter, line);
+                top += lineHeight;
+            }
         }
     }
 
