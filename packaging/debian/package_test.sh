@@ -80,6 +80,12 @@ touch "$work/keypad"
 VELNO_VIRTUAL_KEYPAD=$work/keypad /usr/bin/velnoctl write "$source/tests/fixtures/cli/varied.dat" --verify ||
     fail "the installed velnoctl could not write and verify"
 echo "package: /usr/bin/velnoctl wrote and verified the virtual keypad"
+# Drawing legends needs Qt's offscreen platform and a font, from the
+# package's dependencies alone, with no display.
+env -u DISPLAY -u WAYLAND_DISPLAY /usr/bin/velnoctl legend "$source/tests/fixtures/cli/varied.dat" -o "$work/legends.pdf" ||
+    fail "the installed velnoctl could not draw legends"
+[[ $(head -c 5 "$work/legends.pdf") == %PDF- ]] || fail "velnoctl legend wrote no PDF"
+echo "package: /usr/bin/velnoctl drew a legend sheet"
 
 exec 3<>"$work/display"
 Xvfb -displayfd 3 -screen 0 1280x900x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
