@@ -33,7 +33,7 @@ touch "$tmp/files/a.dat" "$tmp/files/B.DAT" "$tmp/files/c d.dat" "$tmp/files/b.t
 # "--from" "=" "w"); mode "whole" keeps "--from=w" one word, as with a
 # COMP_WORDBREAKS without '='. Files are those made above.
 cases='
-split|velnoctl |format,show,pack,unpack,diff,list,read,write
+split|velnoctl |format,show,pack,unpack,diff,legend,list,read,write
 split|velnoctl wr|write
 split|velnoctl -|-h,--help,--version
 split|velnoctl bogus |
@@ -82,6 +82,13 @@ split|velnoctl read --wait |
 split|velnoctl write a.dat --timeout |
 split|velnoctl read |
 split|velnoctl list |
+split|velnoctl legend --|--output,--layer,--size,--page,--labels,--force,--help
+split|velnoctl legend a.dat --layer |1,2,3,all
+split|velnoctl legend a.dat --page=|a4,letter
+split|velnoctl legend a.dat --page l|letter
+split|velnoctl legend a.dat --size |
+split|velnoctl legend a.dat -o b|b.txt
+split|velnoctl legend |a.dat,B.DAT,c d.dat,sub,-dash
 '
 
 # The words of the case line $2, split as mode $1 says, one a line; the

@@ -14,6 +14,7 @@ _velnoctl_options()
         unpack) echo "-o --output --name --from -h --help" ;;
         read) echo "-o --output --name --wait --timeout --progress --quiet -h --help" ;;
         write) echo "--verify --force --wait --timeout --progress --quiet -h --help" ;;
+        legend) echo "-o --output --layer --size --page --labels --force -h --help" ;;
     esac
 }
 
@@ -21,7 +22,7 @@ _velnoctl_options()
 _velnoctl_takes_value()
 {
     case $1 in
-        -o | --output | --name | --from | --wait | --timeout) return 0 ;;
+        -o | --output | --name | --from | --wait | --timeout | --layer | --size | --page | --labels) return 0 ;;
     esac
     return 1
 }
@@ -55,7 +56,7 @@ _velnoctl()
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
         else
-            COMPREPLY=($(compgen -W "format show pack unpack diff list read write" -- "$cur"))
+            COMPREPLY=($(compgen -W "format show pack unpack diff legend list read write" -- "$cur"))
         fi
         return 0
     fi
@@ -108,8 +109,17 @@ _velnoctl()
             --from)
                 values=($(compgen -W "read write" -- "$cur"))
                 ;;
+            --layer)
+                values=($(compgen -W "1 2 3 all" -- "$cur"))
+                ;;
+            --page)
+                values=($(compgen -W "a4 letter" -- "$cur"))
+                ;;
+            --labels)
+                _velnoctl_files any "$cur"
+                ;;
             -o | --output)
-                if [[ $command == pack ]]; then
+                if [[ $command == pack || $command == legend ]]; then
                     _velnoctl_files any "$cur"
                 else
                     _velnoctl_files dat "$cur"
