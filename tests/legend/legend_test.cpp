@@ -596,6 +596,9 @@ TEST_F(VelnoctlLegend, RefusesWrongUsageAndBadLabels)
 
 int main(int argc, char** argv)
 {
+    // Off screen also when the test runner lists the tests.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
