@@ -11,6 +11,7 @@
 #include "cli/packed_changes.h"
 #include "cli/save_time.h"
 #include "cli/show.h"
+#include "cli/station.h"
 #include "cli/system_language.h"
 #include "cli/velnoctl.h"
 #include "model/device_reports.h"
@@ -140,6 +141,8 @@ constexpr std::array<Option, 6> kReadOptions = {Option::Output,  Option::Name,  
                                                 Option::Timeout, Option::Progress, Option::Quiet};
 constexpr std::array<Option, 6> kWriteOptions = {Option::Verify,  Option::Force,    Option::Wait,
                                                  Option::Timeout, Option::Progress, Option::Quiet};
+constexpr std::array<Option, 7> kStationOptions = {Option::Verify,  Option::Force,    Option::Count, Option::Log,
+                                                   Option::Timeout, Option::Progress, Option::Quiet};
 
 struct Command {
     std::string_view name;
@@ -150,7 +153,7 @@ struct Command {
     std::optional<int> troubleStatus;  // one status for every failure, usage included
 };
 
-constexpr std::array<Command, 9> kCommands = {{
+constexpr std::array<Command, 10> kCommands = {{
     {"format", 1, "input file", kFormatOptions, RunFormat, std::nullopt},
     {"show", 1, "input file", kShowOptions, RunShow, std::nullopt},
     {"pack", 1, "input file", kPackOptions, RunPack, std::nullopt},
@@ -159,6 +162,7 @@ constexpr std::array<Command, 9> kCommands = {{
     {"list", 0, {}, {}, RunList, std::nullopt},
     {"read", 0, {}, kReadOptions, RunRead, std::nullopt},
     {"write", 1, "input file", kWriteOptions, RunWrite, std::nullopt},
+    {"station", 1, "input file", kStationOptions, RunStation, std::nullopt},
     {"legend", 1, "input file", kLegendOptions, RunLegend, std::nullopt},
 }};
 

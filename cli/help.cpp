@@ -41,6 +41,9 @@ constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT
                                    "        read the keypad's configuration into a configuration file\n"
                                    "  write IN [--verify] [--force]\n"
                                    "        write a configuration file into the keypad\n"
+                                   "  station IN [--verify] [--count N] [--log FILE] [--force]\n"
+                                   "        write a configuration file into keypad after keypad, as each is\n"
+                                   "        plugged in, with a line and a log row for each\n"
                                    "On Linux, users may open the keypad once 70-velno-keypad.rules is installed\n"
                                    "in the udev rules folder (e.g. /lib/udev/rules.d/).\n"
                                    "\n"
@@ -71,8 +74,8 @@ constexpr std::string_view kMain = "Usage: velnoctl COMMAND [OPTION]... ARGUMENT
                                    "\n"
                                    "Exit status: 0 success, 1 a file could not be read or written or the keypad\n"
                                    "failed or was in use by another program, 2 wrong usage or unacceptable\n"
-                                   "input; diff: 0 same, 1 different, 2 trouble. A read or write broken off by\n"
-                                   "Ctrl-C or a termination request ends with 130 or 143.\n";
+                                   "input; diff: 0 same, 1 different, 2 trouble. A read, write or station broken\n"
+                                   "off by Ctrl-C or a termination request ends with 130 or 143.\n";
 
 constexpr std::string_view kFormat = "Usage: velnoctl format IN [-o OUT] [--name NAME] [--force]\n"
                                      "Read the configuration file IN and write it again exactly as the program\n"
@@ -257,7 +260,57 @@ constexpr std::string_view kLegend =
     "command. Exit status: 0 written, 1 IN or FILE cannot be read or OUT cannot be\n"
     "written, 2 wrong usage.\n";
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCommands = {{
+constexpr std::string_view kStation = "Usage: velnoctl station IN [--verify] [--count N] [--log FILE] [--force]\n"
+                                      "                       [--timeout S]\n"
+                                      "Program a box of keypads with the configuration file IN, one keypad after\n"
+                                      "another. IN is read once, as 'velnoctl write' reads it. Each keypad that is\n"
+                                      "plugged in (one plugged in at the start too) is written, and with --verify\n"
+                                      "read back and compared; then the station waits for it to be unplugged before\n"
+                                      "it waits for the next. A keypad that failed is never written again while it\n"
+                                      "stays plugged in.\n"
+                                      "\n"
+                                      "      --verify       read each keypad back and compare it with IN as the\n"
+                                      "                     keypad holds it\n"
+                                      "      --count N      stop after N keypads (N from 1); without it, run until\n"
+                                      "                     Ctrl-C\n"
+                                      "      --log FILE     append one CSV row for each keypad to FILE, which is\n"
+                                      "                     opened before any keypad is written and made with a\n"
+                                      "                     header row when it is missing or empty\n"
+                                      "      --force        write IN even when nothing of a keypad configuration is\n"
+                                      "                     found in it: the keypads get the fixed values\n"
+                                      "      --timeout S    give each write, and each read of --verify, S seconds\n"
+                                      "                     to end (default 30)\n"
+                                      "      --progress     show the progress on standard error even when it is\n"
+                                      "                     not a terminal, one line for each step\n"
+                                      "      --quiet        show neither progress nor prompts\n"
+                                      "  -h, --help         show this help\n"
+                                      "\n"
+                                      "Standard output gets one line for each keypad, three fields between tabs:\n"
+                                      "the local time as ISO 8601 with the offset from UTC, the result\n"
+                                      "('programmed', 'verified' or 'FAILED: REASON') and the keypad's number in\n"
+                                      "this run ('3/10' with --count, else '3'), for example\n"
+                                      "\n"
+                                      "  2024-03-05T17:05:07+08:00<TAB>verified<TAB>3/10\n"
+                                      "\n"
+                                      "A difference that --verify finds is listed on standard error as\n"
+                                      "'velnoctl diff IN KEYPAD' lists it. When standard error is a terminal it\n"
+                                      "also asks for each keypad to be plugged in and unplugged, shows the\n"
+                                      "progress, and rings the bell when a keypad fails. The run ends with a\n"
+                                      "summary on standard error, 'velnoctl: station ended: 10 keypads, 10\n"
+                                      "programmed, 9 verified, 1 failed' ('broken off' after Ctrl-C).\n"
+                                      "\n"
+                                      "The log's columns are time, result (programmed, verified or FAILED), count\n"
+                                      "(the keypad's number) and message (why it failed); a field that holds a\n"
+                                      "comma, a quote or a line break is quoted. Each row reaches the file as the\n"
+                                      "keypad is done.\n"
+                                      "\n"
+                                      "Exit status: 0 no keypad failed, 1 a keypad failed or IN, the log or\n"
+                                      "standard output could not be read or written, 2 wrong usage or IN is no\n"
+                                      "keypad configuration (without --force), 130 or 143 when broken off by\n"
+                                      "Ctrl-C or a termination request. A write broken off so is reported as\n"
+                                      "FAILED: that keypad may hold a partial configuration.\n";
+
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> kCommands = {{
     {"format", kFormat},
     {"show", kShow},
     {"pack", kPack},
@@ -266,6 +319,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 9> kCommands
     {"list", kList},
     {"read", kRead},
     {"write", kWrite},
+    {"station", kStation},
     {"legend", kLegend},
 }};
 

@@ -1,4 +1,5 @@
-// velnoctl's commands that talk to the keypad: list, read and write.
+// velnoctl's commands that talk to the keypad: list, read and write (the
+// station, which writes many keypads, has its own file).
 #pragma once
 
 #include "cli/command.h"
@@ -7,9 +8,6 @@
 #include <string_view>
 
 namespace velno::cli {
-
-// The udev rule that lets users open the keypad on Linux.
-inline constexpr std::string_view kKeypadRuleFile = "70-velno-keypad.rules";
 
 // The present HID interfaces, the keypad marked.
 [[nodiscard]] Outcome RunList(const CommandLine& line, const Streams& streams);

@@ -12,6 +12,10 @@ namespace {
 constexpr std::chrono::milliseconds kFirstAttemptGrace{1000};
 // How soon an interrupt is noticed during a transfer.
 constexpr std::chrono::milliseconds kInterruptSlice{50};
+// How soon an interrupt, or a keypad that left without a notice (on a link
+// a transfer has ended), is noticed while waiting: the link's notices end a
+// wait at once, so this only bounds how long Ctrl-C takes.
+constexpr std::chrono::milliseconds kWaitSlice{250};
 
 }  // namespace
 
@@ -47,6 +51,32 @@ bool KeypadLink::WaitOnline(Clock::duration wait)
         if (message->message == WM_LINK_ONLINE && m_link.IsZirelExisted())
             return true;
     }
+}
+
+bool KeypadLink::AwaitArrival()
+{
+    while (InterruptWatch::Received() == 0) {
+        const std::optional<PostedMessage> message = m_queue.Take(kWaitSlice);
+        // WM_LINK_ONLINE follows every attempt to open, failed ones too.
+        if (message && message->message == WM_LINK_ONLINE && m_link.IsZirelExisted())
+            return true;
+    }
+    return false;
+}
+
+bool KeypadLink::AwaitRemoval()
+{
+    while (InterruptWatch::Received() == 0) {
+        if (!m_link.IsZirelExisted())
+            return true;
+        // The notice of a keypad that went away, also when another one has
+        // come in its place since; what came before the last transfer was
+        // cleared when it started.
+        const std::optional<PostedMessage> message = m_queue.Take(kWaitSlice);
+        if (message && message->message == WM_LINK_OFFLINE)
+            return true;
+    }
+    return false;
 }
 
 TransferEnd KeypadLink::Write(ImageView image, Clock::duration limit, const ProgressCallback& progress)

@@ -44,6 +44,15 @@ public:
     // `wait` ends gets a moment more for the worker's attempt.
     [[nodiscard]] bool WaitOnline(Clock::duration wait);
 
+    // Waits without a limit for a keypad to come on-line, as WaitOnline, or
+    // for an interrupt while an InterruptWatch is in place: false then.
+    [[nodiscard]] bool AwaitArrival();
+    // Waits without a limit until the keypad that was there has gone, or
+    // for an interrupt: false then. A keypad pulled out and another plugged
+    // in between two looks counts as gone when the worker saw it go. Works
+    // on a link that a transfer has ended too, by looking at the listing.
+    [[nodiscard]] bool AwaitRemoval();
+
     // One transfer of the whole image; a transfer that has not ended within
     // `limit`, or that is interrupted while an InterruptWatch is in place,
     // ends the link.

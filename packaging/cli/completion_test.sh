@@ -33,7 +33,7 @@ touch "$tmp/files/a.dat" "$tmp/files/B.DAT" "$tmp/files/c d.dat" "$tmp/files/b.t
 # "--from" "=" "w"); mode "whole" keeps "--from=w" one word, as with a
 # COMP_WORDBREAKS without '='. Files are those made above.
 cases='
-split|velnoctl |format,show,pack,unpack,diff,legend,list,read,write
+split|velnoctl |format,show,pack,unpack,diff,legend,list,read,write,station
 split|velnoctl wr|write
 split|velnoctl -|-h,--help,--version
 split|velnoctl bogus |
@@ -66,6 +66,14 @@ split|velnoctl diff a.dat b.dat |
 split|velnoctl show a.dat |
 split|velnoctl write a.dat --verify |
 split|velnoctl write a.dat --force --|--verify,--wait,--timeout,--progress,--quiet,--help
+split|velnoctl s|show,station
+split|velnoctl station --|--verify,--count,--log,--force,--timeout,--progress,--quiet,--help
+split|velnoctl station |a.dat,B.DAT,c d.dat,sub,-dash
+split|velnoctl station a.dat |
+split|velnoctl station a.dat --count |
+split|velnoctl station a.dat --count 3 --quiet --|--verify,--log,--force,--timeout,--help
+split|velnoctl station a.dat --log |a.dat,B.DAT,c d.dat,b.txt,sub,-dash
+split|velnoctl station a.dat --log=b|b.txt
 split|velnoctl show --force |a.dat,B.DAT,c d.dat,sub,-dash
 split|velnoctl show -- |a.dat,B.DAT,c d.dat,sub,-dash
 split|velnoctl show -- -|-dash

@@ -14,6 +14,7 @@ _velnoctl_options()
         unpack) echo "-o --output --name --from -h --help" ;;
         read) echo "-o --output --name --wait --timeout --progress --quiet -h --help" ;;
         write) echo "--verify --force --wait --timeout --progress --quiet -h --help" ;;
+        station) echo "--verify --count --log --force --timeout --progress --quiet -h --help" ;;
         legend) echo "-o --output --layer --size --page --labels --force -h --help" ;;
     esac
 }
@@ -22,7 +23,8 @@ _velnoctl_options()
 _velnoctl_takes_value()
 {
     case $1 in
-        -o | --output | --name | --from | --wait | --timeout | --layer | --size | --page | --labels) return 0 ;;
+        -o | --output | --name | --from | --wait | --timeout | --layer | --size | --page | --labels | --count | --log)
+            return 0 ;;
     esac
     return 1
 }
@@ -56,7 +58,7 @@ _velnoctl()
         if [[ $cur == -* ]]; then
             COMPREPLY=($(compgen -W "-h --help --version" -- "$cur"))
         else
-            COMPREPLY=($(compgen -W "format show pack unpack diff legend list read write" -- "$cur"))
+            COMPREPLY=($(compgen -W "format show pack unpack diff legend list read write station" -- "$cur"))
         fi
         return 0
     fi
@@ -115,7 +117,7 @@ _velnoctl()
             --page)
                 values=($(compgen -W "a4 letter" -- "$cur"))
                 ;;
-            --labels)
+            --labels | --log)
                 _velnoctl_files any "$cur"
                 ;;
             -o | --output)

@@ -284,7 +284,7 @@ TEST_F(VelnoctlProgram, AVirtualKeypadThatCannotServeIsAUsageError)
         {"true", "missing/keypad.state", "No such file or directory"},
     };
     for (const Case& c : cases) {
-        for (const char* command : {"list", "read", "write varied.dat"}) {
+        for (const char* command : {"list", "read", "write varied.dat", "station varied.dat"}) {
             const Ran ran = Shell(std::string(c.setup) + "; VELNO_VIRTUAL_KEYPAD=" + c.path + " velnoctl " + command
                                   + "; status=$?; rm -rf folder.state fifo.state; exit $status");
             EXPECT_EQ(ran.status, 2) << c.path << " " << command;
@@ -307,6 +307,47 @@ TEST_F(VelnoctlProgram, AKeypadInUseByAnotherProgramIsLeftAlone)
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.err, "velnoctl: keypad in use by another program; nothing was sent\n");
     EXPECT_EQ(ReadBytes(InFolder("keypad.state")), "");
+}
+
+// The station as it is used: keypads plugged in and pulled out by another
+// program while it waits, then Ctrl-C. Standard error is no terminal: it
+// says only the summary. The times are in the local time zone (TZ).
+TEST_F(VelnoctlProgram, TheStationProgramsKeypadsUntilCtrlC)
+{
+    CopyFixture("varied.dat");
+    // A keypad is pulled out as soon as its line is there and the next one
+    // plugged in a moment later, as by hand. Each wait gives up after 20 s,
+    // so that a station that hangs fails the test instead of hanging it.
+    const Ran ran = Shell("export VELNO_VIRTUAL_KEYPAD=keypad.state; : > lines.txt\n"
+                          "TZ=XYZ-8 velnoctl station varied.dat --log log.csv > lines.txt 2> said.txt &\n"
+                          "station=$!\n"
+                          "await() { n=0; until [ \"$(wc -l < lines.txt)\" -ge $1 ]; do\n"
+                          "  n=$((n + 1)); [ $n -le 400 ] || { kill -KILL $station; exit 9; }; sleep 0.05; done; }\n"
+                          "for i in 1 2 3; do touch keypad.state; await $i; rm keypad.state; sleep 0.3; done\n"
+                          "kill -INT $station\n"
+                          "wait $station; echo \"status $?\"");
+    EXPECT_EQ(ran.out, "status 130\n") << ran.err;
+    EXPECT_EQ(ReadBytes(InFolder("said.txt")),
+              "velnoctl: station broken off: 3 keypads, 3 programmed, 0 verified, 0 failed\n");
+
+    const std::string lines = ReadBytes(InFolder("lines.txt"));
+    const std::string log = ReadBytes(InFolder("log.csv"));
+    std::string expectedLog = "time,result,count,message\r\n";
+    std::size_t at = 0;
+    for (int i = 1; i <= 3; ++i) {
+        const std::size_t end = lines.find('\n', at);
+        ASSERT_NE(end, std::string::npos) << lines;
+        const std::string line = lines.substr(at, end - at);
+        at = end + 1;
+        // 2024-03-05T17:05:07+08:00, eight hours east of UTC.
+        const std::string time = line.substr(0, line.find('\t'));
+        EXPECT_EQ(time.size(), 25u) << line;
+        EXPECT_TRUE(time.ends_with("+08:00")) << line;
+        EXPECT_EQ(line.substr(time.size()), "\tprogrammed\t" + std::to_string(i));
+        expectedLog += time + ",programmed," + std::to_string(i) + ",\r\n";
+    }
+    EXPECT_EQ(at, lines.size()) << lines;
+    EXPECT_EQ(log, expectedLog);
 }
 
 TEST_F(VelnoctlProgram, ATerminalGetsAProgressBar)

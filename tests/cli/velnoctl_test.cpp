@@ -666,7 +666,7 @@ TEST_F(Velnoctl, HelpAndVersion)
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with("Usage: velnoctl COMMAND")) << help.out;
     }
-    for (const std::string command : {"format", "show", "pack", "unpack", "diff", "list", "read", "write"}) {
+    for (const std::string command : {"format", "show", "pack", "unpack", "diff", "list", "read", "write", "station"}) {
         SCOPED_TRACE(command);
         const Ran help = RunCommand({command, "--help"});
         EXPECT_EQ(help.status, 0);

@@ -1,0 +1,15 @@
+// velnoctl station: one configuration file programmed into keypad after
+// keypad, as each is plugged in, with a line and a log row for each.
+#pragma once
+
+#include "cli/command.h"
+#include "cli/command_line.h"
+
+namespace velno::cli {
+
+// Reads IN once, then for each keypad plugged in: writes it (and with
+// --verify reads it back), says the result, and waits for it to be
+// unplugged; until --count keypads are done or Ctrl-C.
+[[nodiscard]] Outcome RunStation(const CommandLine& line, const Streams& streams);
+
+}  // namespace velno::cli
