@@ -1,13 +1,17 @@
-// The undo history of the configuration the main window edits, and whether
-// it holds changes not yet saved.
+// The undo history of the document the main window edits — the keypad
+// configuration and the texts typed for its key legends — and whether it
+// holds changes not yet saved.
 //
-// Each change is kept as the keypad settings before and after it, so that
-// every command (the key set board, the key menu, the card and key property
-// dialogs, New, Open, Read) is undone the same way. "Modified" compares the
-// settings with those last opened, saved, read or written; the shown layer
-// and the chosen key are no change.
+// Each change is kept as the document before and after it, so that every
+// command (the key set board, the key menu, the card, key property and
+// legend dialogs, New, Open, Read) is undone the same way. "Modified"
+// compares the document with the one last opened or saved; the keypad
+// settings alone also count as saved once they were read from or written to
+// the keypad, which keeps no legend texts. The shown layer and the chosen key
+// are no change.
 #pragma once
 
+#include "legend/legend_texts.h"
 #include "model/keyboard_config.h"
 
 #include <QObject>
@@ -22,22 +26,28 @@ class CEditHistory : public QObject {
 
 public:
     // `onRestored` redraws the window after undo or redo put other settings
-    // in `config`.
+    // in `config` or other texts in `legends`.
+    CEditHistory(KeyboardConfig& config, legend::LegendTexts& legends, std::function<void()> onRestored);
+    // A history of the configuration alone.
     CEditHistory(KeyboardConfig& config, std::function<void()> onRestored);
 
-    // Runs `edit` on the configuration and keeps it as one step when it
-    // changed the keypad settings. Returns whether it did.
+    // Runs `edit` on the document and keeps it as one step when it changed
+    // the keypad settings or the legend texts. Returns whether it did.
     bool Record(const std::function<void()>& edit);
 
-    // The settings now in the configuration are those last opened, saved,
-    // read or written.
+    // The document now is the one last opened or saved.
     void MarkSaved();
-    // Forgets the history and takes `saved` as what was last saved (a
-    // configuration handed over from the instance before a restart).
-    void Restart(const KeyboardConfig& saved);
+    // The keypad settings now are those last read or written; the legend
+    // texts stay as saved or unsaved as they were.
+    void MarkKeypadSettingsSaved();
+    // Forgets the history and takes `saved` and `savedLegends` as what was
+    // last saved (a document handed over from the instance before a restart).
+    void Restart(const KeyboardConfig& saved, const legend::LegendTexts& savedLegends = {});
 
     [[nodiscard]] bool Modified() const;
+    [[nodiscard]] bool KeypadSettingsModified() const;
     [[nodiscard]] const KeyboardConfig& Saved() const { return m_saved; }
+    [[nodiscard]] const legend::LegendTexts& SavedLegends() const { return m_savedLegends; }
     [[nodiscard]] QUndoStack& Stack() { return m_stack; }
 
 signals:
@@ -45,13 +55,16 @@ signals:
     void modifiedChanged(bool modified);
 
 private:
-    friend class SettingsChange;
-    void Restore(const KeyboardConfig& settings);
+    friend class DocumentChange;
+    void Restore(const KeyboardConfig& settings, const legend::LegendTexts& legends);
     void NoteModified();
 
+    legend::LegendTexts m_untracked;  // the legends of a history of the configuration alone
     KeyboardConfig& m_config;
+    legend::LegendTexts& m_legends;
     std::function<void()> m_onRestored;
     KeyboardConfig m_saved;
+    legend::LegendTexts m_savedLegends;
     QUndoStack m_stack;
     bool m_bModified = false;
 };

@@ -9,6 +9,7 @@
 #include "model/file_store.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -35,18 +36,19 @@ FileDialogAnswer& DialogAnswer()
 }
 
 // The path the user chose, or an empty string for Cancel.
-QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind, const QString& offered = {})
+QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind, const QString& filter, const QString& suffix,
+                   const QString& offered = {}, const QString& initialName = {})
 {
     QFileDialog dialog(owner);
     dialog.setAcceptMode(kind);
     dialog.setFileMode(kind == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
-    dialog.setNameFilter(QString::fromLatin1(kConfigFileFilter));
-    dialog.setDefaultSuffix(QString::fromLatin1(kConfigFileSuffix));
+    dialog.setNameFilter(filter);
+    dialog.setDefaultSuffix(suffix);
     // A data folder that does not exist yet leaves the start to the dialog.
     dialog.setDirectory(platform::DataFolder());
     if (kind == QFileDialog::AcceptSave) {
         if (offered.isEmpty()) {
-            dialog.selectFile(QString::fromLatin1(kConfigFileInitialName));
+            dialog.selectFile(initialName);
         } else {
             const QFileInfo file(offered);
             dialog.setDirectory(file.absolutePath());
@@ -59,6 +61,22 @@ QString AskForFile(QWidget* owner, QFileDialog::AcceptMode kind, const QString& 
     if (dialog.exec() != QDialog::Accepted)
         return {};
     return dialog.selectedFiles().value(0);
+}
+
+QString AskForConfigFile(QWidget* owner, QFileDialog::AcceptMode kind, const QString& offered = {})
+{
+    return AskForFile(owner, kind, QString::fromLatin1(kConfigFileFilter), QString::fromLatin1(kConfigFileSuffix),
+                      offered, QString::fromLatin1(kConfigFileInitialName));
+}
+
+std::filesystem::path LegendPathFor(const QString& configPath)
+{
+    return legend::LegendFileFor(std::filesystem::path(configPath.toStdU16String()));
+}
+
+QString ShownPath(const std::filesystem::path& path)
+{
+    return QDir::toNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
 void ShowFailure(int textId) { static_cast<void>(ShowMsgBox(IDS_WORK_FAILED, textId, MSGBOX_ICON_ERROR | MSGBOX_OK)); }
@@ -126,7 +144,7 @@ void SetFileDialogAnswer(FileDialogAnswer answer) { DialogAnswer() = std::move(a
 
 QString OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCallback& onKeyLoaded)
 {
-    const QString path = AskForFile(owner, QFileDialog::AcceptOpen);
+    const QString path = AskForConfigFile(owner, QFileDialog::AcceptOpen);
     if (path.isEmpty())
         return {};
 
@@ -166,7 +184,7 @@ QString OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCa
 
 QString SaveConfigFile(QWidget* owner, const KeyboardConfig& config, const QString& offered)
 {
-    const QString path = AskForFile(owner, QFileDialog::AcceptSave, offered);
+    const QString path = AskForConfigFile(owner, QFileDialog::AcceptSave, offered);
     if (path.isEmpty())
         return {};
     if (!WriteConfigFile(path, config)) {
@@ -174,6 +192,43 @@ QString SaveConfigFile(QWidget* owner, const KeyboardConfig& config, const QStri
         return {};
     }
     return path;
+}
+
+QString AskForFileToSave(QWidget* owner, const QString& filter, const QString& suffix, const QString& offered)
+{
+    return AskForFile(owner, QFileDialog::AcceptSave, filter, suffix, offered);
+}
+
+legend::LegendTexts OpenLegendTexts(const QString& configPath)
+{
+    const std::filesystem::path file = LegendPathFor(configPath);
+    legend::LegendFileResult read = legend::ReadLegendFile(file);
+    if (read.error.empty())
+        return std::move(read.texts);
+    static_cast<void>(ShowMsgBox(
+        platform::LoadString(IDS_LEGEND_TITLE),
+        platform::LoadString(IDS_LEGEND_FILE_UNREADABLE).arg(ShownPath(file), QString::fromStdString(read.error)),
+        MSGBOX_ICON_ERROR | MSGBOX_OK));
+    return {};
+}
+
+bool SaveLegendTexts(const QString& configPath, const legend::LegendTexts& texts)
+{
+    const std::filesystem::path file = LegendPathFor(configPath);
+    std::error_code statusError;
+    const std::filesystem::file_status status = std::filesystem::status(file, statusError);
+    // A folder of that name holds no texts to replace.
+    const bool stale = std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+    if (texts.Empty() && !stale)
+        return true;
+    const std::error_code error = legend::StoreLegendFile(file, texts);
+    if (!error)
+        return true;
+    static_cast<void>(ShowMsgBox(
+        platform::LoadString(IDS_LEGEND_TITLE),
+        platform::LoadString(IDS_LEGEND_FILE_NOT_SAVED).arg(ShownPath(file), QString::fromStdString(error.message())),
+        MSGBOX_ICON_ERROR | MSGBOX_OK));
+    return false;
 }
 
 }  // namespace velno

@@ -4,8 +4,13 @@
 // Both start in the program's data folder and report a file that cannot be
 // read or written in the program's own message box; neither asks before it
 // replaces the configuration, and neither says anything on success.
+//
+// The texts typed for the key legends travel beside the configuration, in
+// its "<file>.legend" file (legend/legend_texts.h), which the .dat never
+// names: the .dat stays as every other tool of the keypad writes it.
 #pragma once
 
+#include "legend/legend_texts.h"
 #include "model/keyboard_config.h"
 
 #include <QString>
@@ -36,6 +41,24 @@ QString OpenConfigFile(QWidget* owner, KeyboardConfig& config, const KeyLoadedCa
 // that was there as it was. Returns the path saved to, or an empty string
 // when the user cancelled or the save failed.
 QString SaveConfigFile(QWidget* owner, const KeyboardConfig& config, const QString& offered = {});
+
+// The legend texts of the configuration file `configPath`, from its legend
+// file; none when there is no such file. A legend file that cannot be read
+// gives none either, after a box that says why: the configuration itself
+// opens all the same.
+[[nodiscard]] legend::LegendTexts OpenLegendTexts(const QString& configPath);
+
+// Stores `texts` in the legend file of the configuration file `configPath`
+// when there are any, or when a legend file is there already (which then
+// holds an empty list rather than the texts of another configuration).
+// False, after a box that says why, when the file could not be written.
+[[nodiscard]] bool SaveLegendTexts(const QString& configPath, const legend::LegendTexts& texts);
+
+// Lets the user pick a file to save into as Save does, with the one filter
+// `filter`, `suffix` added to a name without one, and `offered` (a path)
+// chosen at first. Returns the path, or an empty string for Cancel.
+[[nodiscard]] QString AskForFileToSave(QWidget* owner, const QString& filter, const QString& suffix,
+                                       const QString& offered);
 
 // For tests: answers the file dialogs instead of showing them. The answer
 // gets the dialog as the command configured it and returns the chosen path,

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace velno {
 namespace {
@@ -74,6 +75,8 @@ bool WriteHandover(const QString& path, const Handover& handover)
     AppendPart(out, "file", handover.fileName.toStdString());
     AppendPart(out, "current", ConfigBytes(handover.current));
     AppendPart(out, "saved", ConfigBytes(handover.saved));
+    AppendPart(out, "legends", legend::LegendFileText(handover.currentLegends));
+    AppendPart(out, "saved legends", legend::LegendFileText(handover.savedLegends));
     return !StoreFile(std::filesystem::path(path.toStdU16String()), out);
 }
 
@@ -103,8 +106,23 @@ std::optional<Handover> TakeHandover(const QString& path, const QDateTime& now)
     const std::optional<std::string_view> saved = current ? TakePart(in, "saved") : std::nullopt;
     if (!saved)
         return std::nullopt;
-    return Handover{ConfigFrom(*current), ConfigFrom(*saved),
-                    QString::fromUtf8(file->data(), static_cast<qsizetype>(file->size()))};
+    Handover handover{ConfigFrom(*current),
+                      ConfigFrom(*saved),
+                      QString::fromUtf8(file->data(), static_cast<qsizetype>(file->size())),
+                      {},
+                      {}};
+    // The legend texts come after the configuration, whole or not at all.
+    const std::optional<std::string_view> legends = TakePart(in, "legends");
+    const std::optional<std::string_view> savedLegends = legends ? TakePart(in, "saved legends") : std::nullopt;
+    if (savedLegends) {
+        legend::LegendFileResult currentTexts = legend::ParseLegendFile(*legends);
+        legend::LegendFileResult savedTexts = legend::ParseLegendFile(*savedLegends);
+        if (currentTexts.error.empty() && savedTexts.error.empty()) {
+            handover.currentLegends = std::move(currentTexts.texts);
+            handover.savedLegends = std::move(savedTexts.texts);
+        }
+    }
+    return handover;
 }
 
 }  // namespace velno

@@ -1,10 +1,11 @@
 // What a language switch hands from the closing instance to the next one:
-// the configuration being edited, the one last saved (so that the next
-// instance knows whether there are unsaved changes) and the file name Save
-// offers. Written to a file in the data folder just before the restart, and
+// the configuration and the legend texts being edited, those last saved (so
+// that the next instance knows whether there are unsaved changes) and the
+// file name Save offers. Written to a file in the data folder just before the restart, and
 // taken (read and deleted) by the next instance at its start.
 #pragma once
 
+#include "legend/legend_texts.h"
 #include "model/keyboard_config.h"
 
 #include <QDateTime>
@@ -18,6 +19,8 @@ struct Handover {
     KeyboardConfig current;
     KeyboardConfig saved;
     QString fileName;
+    legend::LegendTexts currentLegends;
+    legend::LegendTexts savedLegends;
 };
 
 // The hand-over's place in the data folder.

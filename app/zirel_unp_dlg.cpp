@@ -6,6 +6,7 @@
 #include "app/file_commands.h"
 #include "app/handover.h"
 #include "app/keyboard_dlg.h"
+#include "app/legend_dlg.h"
 #include "app/msg_box.h"
 #include "app/platform/data_folder.h"
 #include "app/platform/dialog_units.h"
@@ -128,7 +129,7 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     , m_statusText(&m_client)
     , m_statusPicture(&m_client)
     , m_description(&m_client)
-    , m_history(config, [this] { RefreshAllKeyFaces(); })
+    , m_history(config, m_legendTexts, [this] { RefreshAllKeyFaces(); })
 {
     setFont(platform::DialogFont());
     // "[*]" shows the mark of unsaved changes, and nothing otherwise.
@@ -236,6 +237,7 @@ void CZirelUnpDlg::ConnectCommand(QAction* action, int commandId)
         {ID_FILE_NEW, &CZirelUnpDlg::OnNew},
         {ID_FILE_OPEN, &CZirelUnpDlg::OnOpen},
         {ID_FILE_SAVE, &CZirelUnpDlg::OnSave},
+        {ID_FILE_PRINT_LEGENDS, &CZirelUnpDlg::OnPrintLegends},
         {ID_READ_KEYBOARD, &CZirelUnpDlg::OnReadKeyboard},
         {ID_WRITE_KEYBOARD, &CZirelUnpDlg::OnWriteKeyboard},
         {ID_CARD_SETTING, &CZirelUnpDlg::OnCardSetting},
@@ -263,6 +265,8 @@ void CZirelUnpDlg::CreateMenuBar()
     add(*file, ID_FILE_OPEN);
     file->addSeparator();
     add(*file, ID_FILE_SAVE);
+    file->addSeparator();
+    add(*file, ID_FILE_PRINT_LEGENDS);
     file->addSeparator();
     add(*file, ID_QUIT);
     CreateEditMenu();
@@ -587,7 +591,10 @@ void CZirelUnpDlg::OnNew()
     if (!MaySetAside())
         return;
     KeySet shown;
-    static_cast<void>(m_history.Record([this, &shown] { shown = ResetKeys(m_config); }));
+    static_cast<void>(m_history.Record([this, &shown] {
+        shown = ResetKeys(m_config);
+        m_legendTexts = {};
+    }));
     SelectFirstLayer();
     for (int k : shown)
         RefreshKeyFace(k);
@@ -629,6 +636,11 @@ bool CZirelUnpDlg::SaveTo(const QString& offered)
     if (path.isEmpty())
         return false;
     m_strFileName = path;
+    if (!SaveLegendTexts(path, m_legendTexts)) {
+        // The .dat holds the keypad settings; the texts are still unsaved.
+        m_history.MarkKeypadSettingsSaved();
+        return false;
+    }
     m_history.MarkSaved();
     return true;
 }
@@ -675,8 +687,11 @@ void CZirelUnpDlg::OnOpen()
     if (!MaySetAside())
         return;
     QString path;
-    static_cast<void>(m_history.Record(
-        [this, &path] { path = OpenConfigFile(this, m_config, [this](int k) { RefreshKeyFace(k); }); }));
+    static_cast<void>(m_history.Record([this, &path] {
+        path = OpenConfigFile(this, m_config, [this](int k) { RefreshKeyFace(k); });
+        if (!path.isEmpty())
+            m_legendTexts = OpenLegendTexts(path);
+    }));
     if (path.isEmpty())
         return;
     m_strFileName = path;
@@ -684,6 +699,18 @@ void CZirelUnpDlg::OnOpen()
 }
 
 void CZirelUnpDlg::OnSave() { static_cast<void>(SaveTo(m_strFileName)); }
+
+void CZirelUnpDlg::OnPrintLegends()
+{
+    // The texts typed in the dialog are one change of the document.
+    static_cast<void>(m_history.Record([this] {
+        CLegendDlg legends(m_config, m_keyNames, m_legendTexts, m_strFileName, this);
+        if (m_legendOptions)
+            legends.SetOptions(*m_legendOptions);
+        static_cast<void>(legends.DoModal());
+        m_legendOptions = legends.Options();
+    }));
+}
 
 void CZirelUnpDlg::OnCardSetting()
 {
@@ -840,7 +867,8 @@ void CZirelUnpDlg::SwitchLanguage(bool toChinese)
     }
     // The edits go over to the next instance; should that fail, the user
     // is asked about them as on any close.
-    if (!WriteHandover(HandoverPath(folder), Handover{m_config, m_history.Saved(), m_strFileName})) {
+    if (!WriteHandover(HandoverPath(folder),
+                       Handover{m_config, m_history.Saved(), m_strFileName, m_legendTexts, m_history.SavedLegends()})) {
         post(platform::WM_CLOSE, 0, 0);
         return;
     }
@@ -855,8 +883,9 @@ void CZirelUnpDlg::TakeHandover()
     if (!handover)
         return;
     ReplaceKeypadSettings(m_config, handover->current, {});
+    m_legendTexts = handover->currentLegends;
     m_strFileName = handover->fileName;
-    m_history.Restart(handover->saved);
+    m_history.Restart(handover->saved, handover->savedLegends);
 }
 
 void CZirelUnpDlg::OnLinkOnline(WPARAM, LPARAM)
@@ -944,23 +973,26 @@ bool CZirelUnpDlg::KeypadOnline()
 
 void CZirelUnpDlg::OnReadKeyboard()
 {
-    if (!KeypadOnline() || !MaySetAside())
+    // The legend texts stay: they name places on the keypad, which holds
+    // none of them; only unsaved keypad settings would be replaced.
+    if (!KeypadOnline() || (m_history.KeypadSettingsModified() && !MaySetAside()))
         return;
     // Every outcome has been shown to the user by the transfer's own boxes.
     KeypadTransfer::Result result = KeypadTransfer::Result::NotStarted;
     static_cast<void>(m_history.Record(
         [this, &result] { result = m_transfer.Read(m_config, [this](int k) { RefreshKeyFace(k); }); }));
     if (result == KeypadTransfer::Result::Done)
-        m_history.MarkSaved();
+        m_history.MarkKeypadSettingsSaved();
 }
 
 void CZirelUnpDlg::OnWriteKeyboard()
 {
     if (!KeypadOnline())
         return;
-    // What the keypad holds is kept: nothing is lost when the program ends.
+    // What the keypad holds is kept, so closing loses none of its settings;
+    // the legend texts are not in the keypad and stay as saved as they were.
     if (m_transfer.Write(m_config) == KeypadTransfer::Result::Done)
-        m_history.MarkSaved();
+        m_history.MarkKeypadSettingsSaved();
 }
 
 void CZirelUnpDlg::OnLinkResult(WPARAM wParam, LPARAM lParam) { m_transfer.OnLinkResult(wParam, lParam); }

@@ -10,6 +10,8 @@
 #include "app/picture_ctrl.h"
 #include "app/platform/posted_messages.h"
 #include "app/resource_ids.h"
+#include "legend/legend_sheet.h"
+#include "legend/legend_texts.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
 #include <velno/zirel_interface.h>
@@ -63,6 +65,7 @@ public:
     void OnNew();
     void OnOpen();
     void OnSave();
+    void OnPrintLegends();
     void OnReadKeyboard();
     void OnWriteKeyboard();
     void OnCardSetting();
@@ -96,11 +99,14 @@ public:
     [[nodiscard]] QMenuBar& MenuBar() { return m_menuBar; }
     [[nodiscard]] KeypadTransfer& Transfer() { return m_transfer; }
     [[nodiscard]] CEditHistory& History() { return m_history; }
+    // The texts typed for the key legends, which belong to the configuration.
+    [[nodiscard]] legend::LegendTexts& Legends() { return m_legendTexts; }
     // The file last opened or saved, which Save offers next; empty at first.
     [[nodiscard]] const QString& FileName() const { return m_strFileName; }
 
-    // Whether the configuration may be replaced or dropped: true when it has
-    // no unsaved changes, or the user saved them or chose to discard them.
+    // Whether the configuration and its legend texts may be replaced or
+    // dropped: true when they have no unsaved changes, or the user saved them
+    // or chose to discard them.
     [[nodiscard]] bool MaySetAside();
 
     std::int32_t m_bDeviceOnline = 0;
@@ -180,11 +186,14 @@ private:
     QPlainTextEdit m_description;
     KeypadCursor m_keyCursor;  // where the arrow keys are on the keypad
     QTimer m_accessCheck;
+    legend::LegendTexts m_legendTexts;
     CEditHistory m_history;
     QString m_strFileName;
     bool m_bClosing = false;  // the user has agreed to close
     // What Copy Key took: the key's switch, or its codes on the shown layer.
     std::optional<KeyRecord> m_copiedKey;
+    // The layer, size and paper last chosen for the legends, for the next time.
+    std::optional<legend::SheetOptions> m_legendOptions;
     QAction* m_pUndo = nullptr;
     QAction* m_pRedo = nullptr;
 };

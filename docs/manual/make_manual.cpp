@@ -12,6 +12,7 @@
 #include "app/bitmaps.h"
 #include "app/card_set_dlg.h"
 #include "app/keyboard_dlg.h"
+#include "app/legend_dlg.h"
 #include "app/msg_box.h"
 #include "app/platform/language.h"
 #include "app/platform/resources.h"
@@ -141,6 +142,22 @@ QImage MainWindow(KeyboardConfig& config, const KeyNameTable& names)
     return Framed(window);
 }
 
+// The legend printing dialog with a few legends typed, one left blank, on
+// A4 whatever the machine's paper.
+QImage LegendDialog(const KeyboardConfig& config, const KeyNameTable& names)
+{
+    const bool chinese = platform::LanguageInForce() == Language::SimplifiedChinese;
+    legend::LegendTexts texts;
+    texts.SetCustom(0, 8, chinese ? "咖啡" : "Coffee");
+    texts.SetCustom(0, 9, chinese ? "茶" : "Tea");
+    texts.SetCustom(0, 16, "");
+    CLegendDlg dialog(config, names, texts, QStringLiteral("/home/shop/shop.dat"));
+    legend::SheetOptions options = dialog.Options();
+    options.paper = legend::PaperSize::A4;
+    dialog.SetOptions(options);
+    return Framed(dialog);
+}
+
 using Shot = std::function<QImage()>;
 
 std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
@@ -164,6 +181,7 @@ std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
              CVoiceSetDlg property(config);
              return Framed(property);
          }},
+        {QStringLiteral("print_legends"), [&] { return LegendDialog(config, names); }},
         {QStringLiteral("about_box"),
          [] {
              CAboutDlg about;
@@ -201,6 +219,14 @@ std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
              return Box(platform::LoadString(IDS_VIRTUAL_KEYPAD_TITLE),
                         platform::LoadString(IDS_VIRTUAL_KEYPAD_UNUSABLE)
                             .arg(QStringLiteral("/tmp/keypad"), QStringLiteral("Is a directory")),
+                        error);
+         }},
+        {QStringLiteral("box_legend_unreadable"),
+         [=] {
+             return Box(platform::LoadString(IDS_LEGEND_TITLE),
+                        platform::LoadString(IDS_LEGEND_FILE_UNREADABLE)
+                            .arg(QStringLiteral("/home/shop/shop.dat.legend"),
+                                 QStringLiteral("the legend file is of version 2, newer than this program reads (1)")),
                         error);
          }},
         {QStringLiteral("box_manual_missing"),

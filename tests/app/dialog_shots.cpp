@@ -1,13 +1,16 @@
 // Shows each of the program's dialogs with a sample configuration on the
 // display it is given and saves what the display shows of it, for a person
 // to look at: the key set board, the key property dialog, the card
-// settings, the about box, a message box of each style and a progress box.
+// settings, the legend printing dialog (also with every layer, on the
+// second of their pages: print_legends_pages), the about box, a message box
+// of each style and a progress box.
 // With --dark, the program's windows under the Fusion style with a dark
 // palette, the main window among them, named NAME_dark_LANGUAGE.png. In
 // both themes also the main window with an unsaved change and a key focused
 // from the keyboard (main_window_edited), and its Edit menu (edit_menu).
 //
 //   dialog_shots [--dark] en|zh FOLDER
+#include "app/legend_dlg.h"
 #include "app/platform/language.h"
 #include "app/zirel_unp_dlg.h"
 #include "tests/app/dark_palette.h"
@@ -140,5 +143,13 @@ int main(int argc, char** argv)
         shot = Shoot(*window, folder.filePath(name + suffix), main ? 1500 : 200) && shot;
     }
     shot = ShootEditedMainWindow(windows, folder, suffix) && shot;
+    {
+        const std::unique_ptr<QWidget> made = windows.Make(QStringLiteral("print_legends"));
+        auto& legends = static_cast<CLegendDlg&>(*made);
+        legends.LayerChoice().setCurrentIndex(LayerCount);
+        legends.SizeChoice().setValue(25.0);
+        legends.ShowPage(1);
+        shot = Shoot(legends, folder.filePath(QStringLiteral("print_legends_pages") + suffix), 200) && shot;
+    }
     return shot ? 0 : 1;
 }

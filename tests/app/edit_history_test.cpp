@@ -1,5 +1,6 @@
-// The configuration's undo history and modified state, and the hand-over a
-// language switch leaves for the next instance.
+// The document's undo history and modified state — the configuration and
+// its legend texts — and the hand-over a language switch leaves for the next
+// instance.
 #include "app/edit_history.h"
 #include "app/handover.h"
 #include "tests/app/dialog_test_support.h"
@@ -21,6 +22,7 @@ class EditHistoryTest : public QObject {
 private slots:
     void stepsUndoAndRedoAndTheMarkFollows();
     void whatChangesNoSettingIsNoStep();
+    void legendTextsAreOfTheDocumentButNotOfTheKeypad();
     void handoverGoesOverWhole();
     void handoverThatIsOldOrDamagedIsDroppedAndDeleted_data();
     void handoverThatIsOldOrDamagedIsDroppedAndDeleted();
@@ -84,6 +86,42 @@ void EditHistoryTest::whatChangesNoSettingIsNoStep()
     QVERIFY(!history.Modified());
 }
 
+void EditHistoryTest::legendTextsAreOfTheDocumentButNotOfTheKeypad()
+{
+    KeyboardConfig config;
+    InitDefaults(config);
+    legend::LegendTexts legends;
+    int restored = 0;
+    CEditHistory history(config, legends, [&restored] { ++restored; });
+    QSignalSpy marks(&history, &CEditHistory::modifiedChanged);
+
+    QVERIFY(history.Record([&legends] { legends.SetCustom(0, 4, "Coffee"); }));
+    QVERIFY(history.Modified());
+    QVERIFY(!history.KeypadSettingsModified());
+    QVERIFY(!history.Record([&legends] { legends.SetCustom(0, 4, "Coffee"); }));
+    QVERIFY(history.Record([&config] { SetCodes(config, 0, 0, {42}); }));
+    QVERIFY(history.KeypadSettingsModified());
+
+    // Written to the keypad: its settings are kept there, the texts are not.
+    history.MarkKeypadSettingsSaved();
+    QVERIFY(!history.KeypadSettingsModified());
+    QVERIFY(history.Modified());
+    QCOMPARE(marks.count(), 1);
+
+    history.Stack().undo();
+    QCOMPARE(legends.Custom(0, 4), std::optional<std::string>("Coffee"));
+    history.Stack().undo();
+    QVERIFY(legends.Empty());
+    QCOMPARE(restored, 2);
+    QVERIFY(history.KeypadSettingsModified());  // the keypad has the codes
+    history.Stack().redo();
+    history.Stack().redo();
+    history.MarkSaved();
+    QVERIFY(!history.Modified());
+    QCOMPARE(history.SavedLegends(), legends);
+    QCOMPARE(marks.last().at(0).toBool(), false);
+}
+
 void EditHistoryTest::handoverGoesOverWhole()
 {
     QTemporaryDir folder;
@@ -97,6 +135,9 @@ void EditHistoryTest::handoverGoesOverWhole()
     handover.current.keyProperty = {1, 0, 1};
     SetCodes(handover.saved, 0, 0, {1});
     handover.fileName = QStringLiteral("/tmp/商店 keys.dat");
+    handover.currentLegends.SetCustom(0, 0, "咖啡");
+    handover.currentLegends.SetCustom(2, 20, "");
+    handover.savedLegends.SetCustom(1, 3, "Tea");
     QVERIFY(WriteHandover(path, handover));
 
     const std::optional<Handover> taken = TakeHandover(path, QDateTime::currentDateTime());
@@ -104,6 +145,8 @@ void EditHistoryTest::handoverGoesOverWhole()
     QVERIFY(SameKeypadSettings(taken->current, handover.current));
     QVERIFY(SameKeypadSettings(taken->saved, handover.saved));
     QCOMPARE(taken->fileName, handover.fileName);
+    QCOMPARE(taken->currentLegends, handover.currentLegends);
+    QCOMPARE(taken->savedLegends, handover.savedLegends);
     QVERIFY(!QFile::exists(path));
     QVERIFY(!TakeHandover(path, QDateTime::currentDateTime()));
 }

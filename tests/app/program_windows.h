@@ -1,14 +1,15 @@
 // Every window and dialog of the program, made as the program makes them
 // and filled from one sample configuration, for the tests and screenshots
 // that look at all of them: the main window, the key set board, the card
-// settings, the key property dialog, the about box, a message box of each
-// style and the progress box. The main window looks for the keypad named
-// in VELNO_VIRTUAL_KEYPAD, which the caller sets.
+// settings, the key property dialog, the legend printing dialog, the about
+// box, a message box of each style and the progress box. The main window
+// looks for the keypad named in VELNO_VIRTUAL_KEYPAD, which the caller sets.
 #pragma once
 
 #include "app/about_dlg.h"
 #include "app/card_set_dlg.h"
 #include "app/keyboard_dlg.h"
+#include "app/legend_dlg.h"
 #include "app/msg_box.h"
 #include "app/platform/language.h"
 #include "app/platform/resources.h"
@@ -52,6 +53,10 @@ public:
         m_config.currentKey = 4;
         m_config.keyProperty = {1, 1, 1};
         m_config.tracks[1].enterAtEnd = 0;
+        // Typed legends: a word, one left blank, one in Chinese.
+        m_legends.SetCustom(0, 0, "Coffee");
+        m_legends.SetCustom(0, 1, "");
+        m_legends.SetCustom(0, 8, "咖啡");
     }
 
     // The name of each window, as its screenshot is named.
@@ -60,7 +65,8 @@ public:
         return {QStringLiteral("main_window"),       QStringLiteral("key_set_board"),  QStringLiteral("card_setting"),
                 QStringLiteral("key_property"),      QStringLiteral("about_box"),      QStringLiteral("error_box"),
                 QStringLiteral("notice_box"),        QStringLiteral("question_box"),   QStringLiteral("ok_cancel_box"),
-                QStringLiteral("save_question_box"), QStringLiteral("three_line_box"), QStringLiteral("progress_box")};
+                QStringLiteral("save_question_box"), QStringLiteral("three_line_box"), QStringLiteral("progress_box"),
+                QStringLiteral("print_legends")};
     }
 
     // Window `name`, not shown yet; a box lays itself out as it is shown.
@@ -79,6 +85,8 @@ public:
             return std::make_unique<CCardSetDlg>(m_config, m_names);
         if (name == QStringLiteral("key_property"))
             return std::make_unique<CVoiceSetDlg>(m_config);
+        if (name == QStringLiteral("print_legends"))
+            return std::make_unique<CLegendDlg>(m_config, m_names, m_legends, QString());
         if (name == QStringLiteral("about_box"))
             return std::make_unique<CAboutDlg>();
         if (name == QStringLiteral("error_box"))
@@ -121,6 +129,7 @@ private:
 
     KeyboardConfig m_config;
     KeyNameTable m_names;
+    legend::LegendTexts m_legends;
 };
 
 }  // namespace velno::testing

@@ -127,6 +127,7 @@ private slots:
     void cleanup();
 
     void writeThenReadBack();
+    void legendTextsStayOutOfTheKeypad();
     void unplugDuringRead();
     void noKeypad_data();
     void noKeypad();
@@ -241,6 +242,34 @@ void TransferTest::writeThenReadBack()
     QCOMPARE(dlg.KeyButton(0).text(), QStringLiteral("LShift\r\nA"));
     QCOMPARE(dlg.KeyButton(4).text(), QStringLiteral("L3"));
     QCOMPARE(dlg.KeyButton(20).text(), QString());
+}
+
+// The keypad holds no legend texts: Write leaves them unsaved, and Read,
+// with nothing else unsaved, asks nothing and keeps them.
+void TransferTest::legendTextsStayOutOfTheKeypad()
+{
+    CZirelUnpDlg& dlg = Window();
+    PlugKeypad();
+    static_cast<void>(dlg.History().Record([&dlg, this] {
+        SetCodes(m_app.m_config, 0, 0, {kA});
+        dlg.Legends().SetCustom(0, 0, "Coffee");
+    }));
+    {
+        BoxWatcher watcher(dlg);
+        dlg.OnWriteKeyboard();
+        QCOMPARE(watcher.boxes.size(), std::size_t{1});
+        QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data write success !"));
+    }
+    QVERIFY(!dlg.History().KeypadSettingsModified());
+    QVERIFY(dlg.isWindowModified());
+    {
+        BoxWatcher watcher(dlg);
+        dlg.OnReadKeyboard();
+        QCOMPARE(watcher.boxes.size(), std::size_t{1});
+        QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data read success !"));
+    }
+    QCOMPARE(dlg.Legends().Custom(0, 0), std::optional<std::string>("Coffee"));
+    QVERIFY(dlg.isWindowModified());
 }
 
 void TransferTest::unplugDuringRead()

@@ -805,7 +805,8 @@ void ZirelUnpDlgTest::toolBarAndMenus()
     }
     // Each menu's items in order, a separator as "-".
     const QList<QStringList> items{
-        {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save \tCtrl+S ", "-", "&Quit\tCtrl+Q"},
+        {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save \tCtrl+S ", "-", "Print Key &Legends...", "-",
+         "&Quit\tCtrl+Q"},
         {"Read Keyboard\tCtrl+R ", "Write Keyboard\tCtrl+W", "-", "Card Setting\tCtrl+M", "-", "Key Property\tCtrl+V ",
          "-", "Clear All Setting\tCtrl+C "},
         {"简体中文", "&English"},
@@ -1047,7 +1048,10 @@ void ZirelUnpDlgTest::languageSwitchHandsTheEditsOver()
         const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
         static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 3, 2, {kC}); }));
         dlg.OnSave();
-        static_cast<void>(dlg.History().Record([this] { SetLayerSwitch(m_app.m_config, 9, 1); }));
+        static_cast<void>(dlg.History().Record([this, &dlg] {
+            SetLayerSwitch(m_app.m_config, 9, 1);
+            dlg.Legends().SetCustom(0, 9, "Coffee");
+        }));
         dlg.OnLanguageChinese();
         QTRY_VERIFY(!dlg.isVisible());
         QCOMPARE(dlg.restarts, 1);
@@ -1060,6 +1064,7 @@ void ZirelUnpDlgTest::languageSwitchHandsTheEditsOver()
     QVERIFY(SameKeypadSettings(m_app.m_config, before));
     QCOMPARE(next.FileName(), file);
     QVERIFY(next.isWindowModified());
+    QCOMPARE(next.Legends().Custom(0, 9), std::optional<std::string>("Coffee"));
     QCOMPARE(next.KeyButton(9).text(), QStringLiteral("L1"));
     QVERIFY(!QFile::exists(DataFolderPath() + QStringLiteral("/Handover.dat")));
 }
