@@ -256,9 +256,9 @@ constexpr std::string_view kLegend =
     "sheet at its actual size: the ruler measures 50 mm when nothing was scaled.\n"
     "All three layers go on one page when they fit, else on a page each; SVG and\n"
     "PNG hold one page, so a sheet of more pages is refused for them. OUT is\n"
-    "replaced as the other commands replace it. Builds without Qt have no legend\n"
-    "command. Exit status: 0 written, 1 IN or FILE cannot be read or OUT cannot be\n"
-    "written, 2 wrong usage.\n";
+    "replaced as the other commands replace it. A velnoctl built without Qt\n"
+    "cannot draw legends and says so. Exit status: 0 written, 1 IN or FILE cannot\n"
+    "be read or OUT cannot be written, or no drawing in this build, 2 wrong usage.\n";
 
 constexpr std::string_view kStation = "Usage: velnoctl station IN [--verify] [--count N] [--log FILE] [--force]\n"
                                       "                       [--timeout S]\n"
