@@ -19,6 +19,9 @@
 #include "app/resource_ids.h"
 #include "app/voice_set_dlg.h"
 #include "app/zirel_unp_dlg.h"
+#include "legend/legend_export.h"
+#include "legend/legend_sheet.h"
+#include "legend/legend_texts.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
 
@@ -158,6 +161,36 @@ QImage LegendDialog(const KeyboardConfig& config, const KeyNameTable& names)
     return Framed(dialog);
 }
 
+// A printed sheet of all three layers, as the PDF's first page looks: the
+// same texts as in the dialog's picture, on white paper with its edge drawn.
+QImage LegendSheetPage(const KeyboardConfig& config, const KeyNameTable& names)
+{
+    const Language language = platform::LanguageInForce();
+    const bool chinese = language == Language::SimplifiedChinese;
+    legend::LegendTexts texts;
+    texts.SetCustom(0, 8, chinese ? "咖啡" : "Coffee");
+    texts.SetCustom(0, 9, chinese ? "茶" : "Tea");
+    texts.SetCustom(0, 16, "");
+    const legend::LegendWords words = legend::WordsFor(language);
+    legend::SheetTexts sheetTexts;
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        sheetTexts.layerNames[static_cast<std::size_t>(layer)] =
+            QString::fromStdString(words.layerNames[static_cast<std::size_t>(layer)]);
+        for (int key = 0; key < KeyCount; ++key) {
+            sheetTexts.legends[static_cast<std::size_t>(layer)][static_cast<std::size_t>(key)] =
+                QString::fromStdString(legend::LegendText(config, names, words, texts, layer, key));
+        }
+    }
+    const legend::LegendSheet sheet(sheetTexts, {std::nullopt, legend::kDefaultLegendSize, legend::PaperSize::A4});
+    QImage page;
+    page.loadFromData(legend::SheetBytes(sheet, legend::SheetFormat::Png, 0, 90), "PNG");
+    QPainter painter(&page);
+    painter.setPen(QColor(0x80, 0x80, 0x80));
+    painter.drawRect(page.rect().adjusted(0, 0, -1, -1));
+    painter.end();
+    return page;
+}
+
 using Shot = std::function<QImage()>;
 
 std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
@@ -182,6 +215,7 @@ std::map<QString, Shot> Shots(KeyboardConfig& config, const KeyNameTable& names)
              return Framed(property);
          }},
         {QStringLiteral("print_legends"), [&] { return LegendDialog(config, names); }},
+        {QStringLiteral("legend_sheet"), [&] { return LegendSheetPage(config, names); }},
         {QStringLiteral("about_box"),
          [] {
              CAboutDlg about;
