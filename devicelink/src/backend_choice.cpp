@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace velno::link {
 namespace {
@@ -47,6 +48,12 @@ void SetBackendFactoryForTesting(BackendFactory factory)
 {
     const std::lock_guard lock(FactoryMutex());
     TestingFactory() = std::move(factory);
+}
+
+bool PollingForced()
+{
+    const char* value = std::getenv(kPollVariable);
+    return value != nullptr && std::string_view(value) == "1";
 }
 
 std::chrono::milliseconds PassInterval() { return std::chrono::milliseconds(passInterval.load()); }

@@ -27,6 +27,11 @@ using BackendFactory = std::function<std::unique_ptr<hid::Backend>()>;
 // links they create; an empty factory restores the usual choice.
 void SetBackendFactoryForTesting(BackendFactory factory);
 
+// VELNO_LINK_POLL=1 makes the worker pass every 10 ms even while idle, as on
+// systems that give no notice of device changes.
+inline constexpr const char* kPollVariable = "VELNO_LINK_POLL";
+[[nodiscard]] bool PollingForced();
+
 // The pause between two worker passes: 10 ms. Tests that walk through
 // many transfers shorten it for the links they create next.
 [[nodiscard]] std::chrono::milliseconds PassInterval();

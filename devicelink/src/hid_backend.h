@@ -4,12 +4,14 @@
 #pragma once
 
 #include "devicelink/src/file_lock.h"
+#include "devicelink/src/idle_wait.h"
 #include <velno/zirel_interface.h>  // TRANSFER_SIZE
 
 #include <array>
 #include <chrono>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -71,8 +73,18 @@ public:
     virtual ~Backend() = default;
 
     // The present HID interfaces in index order. Runs on every worker pass
-    // (about every 10 ms), so it must be cheap while nothing changes.
+    // (every 10 ms during a transfer), so it must be cheap while nothing
+    // changes.
     [[nodiscard]] virtual std::vector<InterfaceInfo> List() = 0;
+
+    // Where the entries live whose appearing, going or change of
+    // permissions can change List(): the idle worker sleeps until one of
+    // them changes. None: the worker polls.
+    [[nodiscard]] virtual std::vector<link::WatchedEntry> Watched() const { return {}; }
+
+    // When List() may give something else although no watched entry
+    // changed (a new node that is still settling); nothing when it may not.
+    [[nodiscard]] virtual std::optional<std::chrono::steady_clock::time_point> LookAgainAt() { return std::nullopt; }
 
     // Opens a listed path for reading and writing.
     [[nodiscard]] virtual OpenResult Open(const std::string& path) = 0;

@@ -176,6 +176,20 @@ public:
         return m_listing.List(ListingClock::now());
     }
 
+    [[nodiscard]] std::vector<link::WatchedEntry> Watched() const override
+    {
+        // The nodes come and go, and get their permissions, in /dev.
+        if constexpr (kListingWatch == ListingWatch::HidrawNodes)
+            return {{"/dev", "hidraw", true}};
+        return {};
+    }
+
+    [[nodiscard]] std::optional<std::chrono::steady_clock::time_point> LookAgainAt() override
+    {
+        std::lock_guard lock(m_mutex);
+        return m_listing.SettledAt();
+    }
+
     [[nodiscard]] OpenResult Open(const std::string& path) override
     {
         // Held during the open as well: hidapi keeps the reason for a failed

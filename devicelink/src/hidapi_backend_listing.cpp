@@ -103,6 +103,16 @@ std::vector<InterfaceInfo> InterfaceListing::List(ListingClock::time_point now)
     return Listed(now);
 }
 
+std::optional<ListingClock::time_point> InterfaceListing::SettledAt() const
+{
+    std::optional<ListingClock::time_point> earliest;
+    for (const auto& [name, arrival] : m_arrivals) {
+        if (!earliest || arrival + kSettleTime < *earliest)
+            earliest = arrival + kSettleTime;
+    }
+    return earliest;
+}
+
 std::optional<std::string> InterfaceListing::HidapiPath(const std::string& linkPath) const
 {
     const auto found = std::find_if(m_interfaces.begin(), m_interfaces.end(),

@@ -104,6 +104,10 @@ public:
     // Update, then Listed.
     [[nodiscard]] std::vector<InterfaceInfo> List(ListingClock::time_point now);
 
+    // When the earliest node that is still settling will have settled;
+    // nothing while none is.
+    [[nodiscard]] std::optional<ListingClock::time_point> SettledAt() const;
+
     // The hidapi path behind a link path of the last enumeration.
     [[nodiscard]] std::optional<std::string> HidapiPath(const std::string& linkPath) const;
 

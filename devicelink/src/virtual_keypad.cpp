@@ -364,6 +364,14 @@ public:
         return listing;
     }
 
+    std::vector<link::WatchedEntry> Watched() const override
+    {
+        std::vector<link::WatchedEntry> entries;
+        for (const auto& keypad : m_keypads)
+            entries.push_back({keypad->StateFile().parent_path().string(), keypad->StateFile().filename().string()});
+        return entries;
+    }
+
     OpenResult Open(const std::string& path) override
     {
         for (const auto& keypad : m_keypads) {

@@ -1,5 +1,6 @@
 #include "devicelink/src/backend_choice.h"
 #include "devicelink/src/discovery.h"
+#include "devicelink/src/idle_wait.h"
 #include "devicelink/src/link_reports.h"
 #include "model/device_reports.h"
 #include <velno/zirel_interface.h>
@@ -14,6 +15,15 @@
 
 namespace velno {
 namespace link {
+namespace {
+
+// While a node settles or an open has failed, the worker looks again at
+// least this often.
+constexpr std::chrono::milliseconds kLookAgain{1000};
+// After a change of the devices, passes go on this long.
+constexpr std::chrono::milliseconds kLookingAfterChange{250};
+
+}  // namespace
 
 // An opened keypad interface. A failed open still makes a cell: the worker
 // does not try again until the keypad has left the listing.
@@ -42,15 +52,19 @@ struct DriverState {
     explicit DriverState(std::unique_ptr<hid::Backend> hidBackend)
         : backend(std::move(hidBackend))
         , passInterval(PassInterval())
+        , idle(PollingForced() ? std::vector<WatchedEntry>{} : backend->Watched())
+        , polling(!idle.Notices())
     {
     }
 
     std::unique_ptr<hid::Backend> backend;
     const std::chrono::milliseconds passInterval;
     std::atomic<bool> run{false};
-    // The pause between passes, cut short by Close.
-    std::mutex pauseMutex;
-    std::condition_variable pauseEnded;
+    // The sleep between passes, cut short by a transfer that starts, by
+    // Close and, where the system tells, by a change of the devices.
+    IdleWait idle;
+    // No notice of changes: a pass every passInterval, idle or not.
+    const bool polling;
     // Guards CZirelInterface::m_pDevice. I/O runs on a copy of the pointer,
     // outside the lock, so that closing never waits for a silent keypad.
     std::mutex deviceMutex;
@@ -108,15 +122,44 @@ public:
 
     void Run()
     {
+        using Clock = std::chrono::steady_clock;
+        Clock::time_point lookingUntil{};
         while (m_state.run.load(std::memory_order_acquire)) {
+            m_lookSoon = false;
             Pass();
-            // Close cuts the pause short, so that closing the program never
-            // waits for the next pass.
-            std::unique_lock lock(m_state.pauseMutex);
-            m_state.pauseEnded.wait_for(lock, m_state.passInterval,
-                                        [this] { return !m_state.run.load(std::memory_order_acquire); });
+            if (!m_state.run.load(std::memory_order_acquire))
+                break;
+            // Close and a starting transfer cut the sleep short, so that
+            // neither waits for the next pass.
+            const IdleWait::Waking waking = m_state.idle.Sleep(NextLook(Clock::now() < lookingUntil));
+            // A device node goes before the system stops listing its
+            // device: after a change the passes go on for a moment, so that
+            // the listing is seen once it has caught up.
+            if (waking == IdleWait::Waking::Changed)
+                lookingUntil = Clock::now() + kLookingAfterChange;
         }
         Forget(Current());
+    }
+
+    // How long the worker may sleep after a pass: a pass interval while a
+    // transfer runs, without notices of changes, just after a change or
+    // when a keypad may be waiting to be opened; at most a second while a
+    // node settles or an open failed; else until something happens.
+    [[nodiscard]] std::optional<std::chrono::milliseconds> NextLook(bool lookingOn) const
+    {
+        if (m_state.polling || lookingOn || m_lookSoon || m_link.m_bReading.load(std::memory_order_acquire)
+            || m_link.m_bWriting.load(std::memory_order_acquire))
+            return m_state.passInterval;
+        std::optional<std::chrono::milliseconds> limit;
+        const std::shared_ptr<DeviceCell> cell = Current();
+        if (cell && cell->Device() == nullptr)
+            limit = kLookAgain;
+        if (const std::optional<std::chrono::steady_clock::time_point> at = m_state.backend->LookAgainAt()) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(*at - std::chrono::steady_clock::now());
+            const std::chrono::milliseconds settle = std::clamp(left, std::chrono::milliseconds(0), kLookAgain);
+            limit = limit ? std::min(*limit, settle) : settle;
+        }
+        return limit;
     }
 
     [[nodiscard]] std::shared_ptr<DeviceCell> Current() const
@@ -223,6 +266,7 @@ private:
             m_state.transferLock = std::move(taken.lock);
         }
         transfer.inProgress.store(true, std::memory_order_release);
+        m_state.idle.Wake();
         return {};
     }
 
@@ -245,7 +289,7 @@ private:
         }
         if (FindKeypad(listing)) {
             // On-line follows every attempt, whatever the open gave.
-            static_cast<void>(OpenIfClosed());
+            m_lookSoon = !OpenIfClosed();
             Post(m_link.m_hWndNotify, WM_LINK_ONLINE, 0);
             return;
         }
@@ -255,6 +299,9 @@ private:
     void Gone(const std::shared_ptr<DeviceCell>& cell)
     {
         if (cell) {
+            // A keypad may still be listed (another one, or this one under
+            // the same path): the next pass opens it.
+            m_lookSoon = true;
             Forget(cell);
             Post(m_link.m_hWndNotify, WM_LINK_OFFLINE, 0);
         }
@@ -355,6 +402,9 @@ private:
 
     CZirelInterface& m_link;
     DriverState& m_state;
+    // The last pass left a keypad that may be listed unopened: one that went
+    // while being opened, or another behind the one that went.
+    bool m_lookSoon = false;
 };
 
 }  // namespace link
@@ -389,11 +439,8 @@ bool CZirelInterface::Open(HWND hWnd)
 
 bool CZirelInterface::Close()
 {
-    {
-        const std::lock_guard lock(m_state->pauseMutex);
-        m_state->run.store(false, std::memory_order_release);
-    }
-    m_state->pauseEnded.notify_all();
+    m_state->run.store(false, std::memory_order_release);
+    m_state->idle.Wake();
     if (m_hThread.joinable())
         m_hThread.join();
     // A transfer the worker did not finish is abandoned with it, and the
@@ -424,8 +471,12 @@ bool CZirelInterface::CreatePipe() { return link::Driver(*this).OpenIfClosed(); 
 
 bool CZirelInterface::ClosePipe()
 {
-    const std::lock_guard lock(m_state->deviceMutex);
-    m_pDevice.reset();
+    {
+        const std::lock_guard lock(m_state->deviceMutex);
+        m_pDevice.reset();
+    }
+    // The next pass opens the keypad again.
+    m_state->idle.Wake();
     return true;
 }
 

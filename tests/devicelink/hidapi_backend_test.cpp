@@ -205,11 +205,16 @@ TEST_F(Listing, ANewNodeIsListedOnceTheUserMayOpenItOrItHasSettled)
     m_source.Plug("hidraw1", "b/hidraw/hidraw1");
     EXPECT_EQ(Paths(1ms), std::vector<std::string>{});
 
+    // The idle worker is told when to look again, though nothing changes.
+    EXPECT_EQ(m_listing.SettledAt(), m_start + 1ms + kSettleTime);
+
     m_source.mayOpen = {"/dev/hidraw0"};
     EXPECT_EQ(Paths(2ms), std::vector{FakeSource::LinkPath("hidraw0")});
     EXPECT_EQ(Paths(1ms + kSettleTime - 1ms), std::vector{FakeSource::LinkPath("hidraw0")});
+    EXPECT_EQ(m_listing.SettledAt(), m_start + 1ms + kSettleTime) << "hidraw1 still settles";
     EXPECT_EQ(Paths(1ms + kSettleTime),
               (std::vector{FakeSource::LinkPath("hidraw0"), FakeSource::LinkPath("hidraw1")}));
+    EXPECT_EQ(m_listing.SettledAt(), std::nullopt);
     EXPECT_EQ(m_source.enumerations, 2);
     // Held back or not, the open finds the path.
     EXPECT_EQ(m_listing.HidapiPath(FakeSource::LinkPath("hidraw1")), "/dev/hidraw1");

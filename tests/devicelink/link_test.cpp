@@ -5,6 +5,8 @@
 #include "tests/devicelink/link_test_support.h"
 
 #include <array>
+#include <atomic>
+#include <cstdlib>
 #include <fstream>
 #include <thread>
 
@@ -491,6 +493,115 @@ TEST_F(Link, CloseStopsATransferAndPostsNothingAfterwards)
     const std::size_t afterDestruction = m_window.Pending();
     std::this_thread::sleep_for(50ms);
     EXPECT_EQ(m_window.Pending(), afterDestruction);
+}
+
+// The idle link passes only when something may have changed: the counts of
+// its listings tell its passes.
+class CountingBackend final : public hid::Backend {
+public:
+    CountingBackend(std::unique_ptr<hid::Backend> inner, std::atomic<int>& lists,
+                    std::optional<std::chrono::steady_clock::time_point> lookAgainAt = std::nullopt)
+        : m_inner(std::move(inner))
+        , m_lists(lists)
+        , m_lookAgainAt(lookAgainAt)
+    {
+    }
+
+    std::vector<hid::InterfaceInfo> List() override
+    {
+        ++m_lists;
+        return m_inner->List();
+    }
+    hid::OpenResult Open(const std::string& path) override { return m_inner->Open(path); }
+    std::vector<link::WatchedEntry> Watched() const override { return m_inner->Watched(); }
+    std::optional<std::chrono::steady_clock::time_point> LookAgainAt() override
+    {
+        // Once: the node it stands for has settled after that.
+        if (m_lookAgainAt && std::chrono::steady_clock::now() >= *m_lookAgainAt)
+            m_lookAgainAt.reset();
+        return m_lookAgainAt;
+    }
+
+private:
+    std::unique_ptr<hid::Backend> m_inner;
+    std::atomic<int>& m_lists;
+    std::optional<std::chrono::steady_clock::time_point> m_lookAgainAt;
+};
+
+class IdleLink : public Link {
+protected:
+    void SetUp() override
+    {
+        Link::SetUp();
+        link::SetPassIntervalForTesting(10ms);
+        link::SetBackendFactoryForTesting([this] {
+            return std::make_unique<CountingBackend>(hid::CreateVirtualKeypadBackend(m_keypads), m_lists,
+                                                     m_lookAgainAt);
+        });
+    }
+    void TearDown() override
+    {
+        unsetenv(link::kPollVariable);
+        Link::TearDown();
+    }
+
+    // The listings the worker makes over `time`, once the passes that
+    // follow a change of the devices have ended.
+    int ListingsOver(std::chrono::milliseconds time)
+    {
+        std::this_thread::sleep_for(400ms);
+        const int before = m_lists;
+        std::this_thread::sleep_for(time);
+        return m_lists - before;
+    }
+
+    std::atomic<int> m_lists{0};
+    std::optional<std::chrono::steady_clock::time_point> m_lookAgainAt;
+};
+
+TEST_F(IdleLink, SleepsWhileNothingMovesUnlessToldToPoll)
+{
+    const auto keypad = AddKeypad();
+    OpenOnline();
+    EXPECT_LE(ListingsOver(500ms), 2) << "asleep with the keypad open";
+    keypad->Unplug();
+    EXPECT_EQ(m_window.Next(1s), kOffline) << "woken by the keypad going";
+    EXPECT_LE(ListingsOver(500ms), 2) << "asleep without a keypad";
+    keypad->Plug();
+    EXPECT_EQ(m_window.Next(1s), kOnline) << "woken by the keypad coming";
+
+    // A transfer wakes it and is paced as before.
+    Image image = SomeWriteImage();
+    ASSERT_TRUE(m_link->Write(&m_window, image.data(), int(REPORT_COUNT)));
+    EXPECT_EQ(m_window.UntilResult(), std::vector<Message>{Result(LINK_WRITE_DONE)});
+    EXPECT_EQ(keypad->Memory(), image);
+
+    m_link.reset();
+    setenv(link::kPollVariable, "1", 1);
+    OpenOnline();
+    EXPECT_GE(ListingsOver(500ms), 20) << "VELNO_LINK_POLL=1: a pass every 10 ms";
+}
+
+TEST_F(IdleLink, LooksAgainWhenANodeSettlesAndWhileAnOpenFails)
+{
+    const auto keypad = AddKeypad(false);
+    m_lookAgainAt = std::chrono::steady_clock::now() + 300ms;
+    m_link.emplace();
+    m_link->Open(&m_window);
+    std::this_thread::sleep_for(100ms);
+    const int early = m_lists;
+    std::this_thread::sleep_for(400ms);
+    EXPECT_EQ(m_lists, early + 1) << "one pass when the settling node is due";
+    EXPECT_LE(ListingsOver(500ms), 1) << "then asleep again";
+
+    // A keypad this user may not open: looked at once a second while it
+    // stays, and its removal noticed at once.
+    keypad->Plug();
+    std::filesystem::permissions(keypad->StateFile(), std::filesystem::perms::owner_read);
+    ASSERT_EQ(m_window.Next(1s), kOnline);
+    const int lookups = ListingsOver(2500ms);
+    EXPECT_GE(lookups, 2);
+    EXPECT_LE(lookups, 4);
 }
 
 }  // namespace
