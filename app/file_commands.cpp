@@ -199,16 +199,38 @@ QString AskForFileToSave(QWidget* owner, const QString& filter, const QString& s
     return AskForFile(owner, QFileDialog::AcceptSave, filter, suffix, offered);
 }
 
+namespace {
+
+// Why a legend file did not read, in the program's language.
+QString LegendProblemText(const legend::LegendFileResult& read)
+{
+    using legend::LegendFileProblem;
+    static_assert(static_cast<int>(LegendFileProblem::CannotRead) - static_cast<int>(LegendFileProblem::TooLarge)
+                      == 581 - IDS_LEGEND_PROBLEM_FIRST,
+                  "a text for every problem");
+    if (read.problem == LegendFileProblem::None)
+        return QString::fromStdString(read.error);
+    const QString text = platform::LoadString(IDS_LEGEND_PROBLEM_FIRST + static_cast<int>(read.problem)
+                                              - static_cast<int>(LegendFileProblem::TooLarge));
+    switch (read.problem) {
+    case LegendFileProblem::NewerVersion: return text.arg(read.number).arg(legend::kLegendFileVersion);
+    case LegendFileProblem::TextTooLong: return text.arg(read.number);
+    default: return text;
+    }
+}
+
+}  // namespace
+
 legend::LegendTexts OpenLegendTexts(const QString& configPath)
 {
     const std::filesystem::path file = LegendPathFor(configPath);
     legend::LegendFileResult read = legend::ReadLegendFile(file);
     if (read.error.empty())
         return std::move(read.texts);
-    static_cast<void>(ShowMsgBox(
-        platform::LoadString(IDS_LEGEND_TITLE),
-        platform::LoadString(IDS_LEGEND_FILE_UNREADABLE).arg(ShownPath(file), QString::fromStdString(read.error)),
-        MSGBOX_ICON_ERROR | MSGBOX_OK));
+    static_cast<void>(
+        ShowMsgBox(platform::LoadString(IDS_LEGEND_TITLE),
+                   platform::LoadString(IDS_LEGEND_FILE_UNREADABLE).arg(ShownPath(file), LegendProblemText(read)),
+                   MSGBOX_ICON_ERROR | MSGBOX_OK));
     return {};
 }
 

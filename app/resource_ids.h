@@ -94,6 +94,9 @@ inline constexpr int IDS_LEGEND_SVG_ONE_PAGE = 568;  // %1 the page saved, %2 th
 inline constexpr int IDS_LEGEND_PRINT_FAILED = 569;
 inline constexpr int IDS_LEGEND_FILE_UNREADABLE = 570;  // Open: %1 the legend file, %2 why
 inline constexpr int IDS_LEGEND_FILE_NOT_SAVED = 571;  // Save: %1 the legend file, %2 why
+// Why a legend file did not read, 572..581, in the order of
+// legend::LegendFileProblem from TooLarge on.
+inline constexpr int IDS_LEGEND_PROBLEM_FIRST = 572;
 inline constexpr int IDS_ADDED_LAST = 999;
 
 // Commands of the main window's menu bar and tool bar.

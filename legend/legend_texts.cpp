@@ -125,26 +125,29 @@ std::string LegendFileText(const LegendTexts& texts)
 LegendFileResult ParseLegendFile(std::string_view bytes)
 {
     if (bytes.size() > kMaxLegendFileSize)
-        return {{}, "the legend file is too large"};
+        return {{}, "the legend file is too large", LegendFileProblem::TooLarge};
     QJsonParseError parseError{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())), &parseError);
     if (parseError.error != QJsonParseError::NoError)
-        return {{}, "the legend file is not JSON: " + parseError.errorString().toStdString()};
+        return {
+            {}, "the legend file is not JSON: " + parseError.errorString().toStdString(), LegendFileProblem::NotJson};
     if (!document.isObject())
-        return {{}, "the legend file holds no legend texts"};
+        return {{}, "the legend file holds no legend texts", LegendFileProblem::NoTexts};
     const QJsonObject root = document.object();
     const QJsonValue version = root.value(QStringLiteral("version"));
     if (!version.isDouble() || version.toDouble() != static_cast<double>(version.toInt()) || version.toInt() < 1)
-        return {{}, "the legend file has no version"};
+        return {{}, "the legend file has no version", LegendFileProblem::NoVersion};
     if (version.toInt() > kLegendFileVersion) {
         return {{},
                 "the legend file is of version " + std::to_string(version.toInt()) + ", newer than this program reads ("
-                    + std::to_string(kLegendFileVersion) + ")"};
+                    + std::to_string(kLegendFileVersion) + ")",
+                LegendFileProblem::NewerVersion,
+                version.toInt()};
     }
     const QJsonValue legends = root.value(QStringLiteral("legends"));
     if (!legends.isUndefined() && !legends.isArray())
-        return {{}, "the legend file's \"legends\" is not a list"};
+        return {{}, "the legend file's \"legends\" is not a list", LegendFileProblem::LegendsNotList};
     LegendTexts texts;
     for (const QJsonValue& entry : legends.toArray()) {
         const QJsonObject legend = entry.toObject();
@@ -155,7 +158,10 @@ LegendFileResult ParseLegendFile(std::string_view bytes)
             continue;
         const std::string utf8 = text.toString().toStdString();
         if (utf8.size() > kMaxLegendTextSize)
-            return {{}, "a text in the legend file is longer than " + std::to_string(kMaxLegendTextSize) + " bytes"};
+            return {{},
+                    "a text in the legend file is longer than " + std::to_string(kMaxLegendTextSize) + " bytes",
+                    LegendFileProblem::TextTooLong,
+                    static_cast<int>(kMaxLegendTextSize)};
         // Whole numbers only: 1.5 names no key.
         if (layer.toDouble() != layer.toInt() || key.toDouble() != key.toInt())
             continue;
@@ -171,17 +177,17 @@ LegendFileResult ReadLegendFile(const std::filesystem::path& file)
     if (status.type() == std::filesystem::file_type::not_found)
         return {};
     if (error)
-        return {{}, error.message()};
+        return {{}, error.message(), LegendFileProblem::CannotOpen};
     if (status.type() != std::filesystem::file_type::regular)
-        return {{}, "the legend file is not a regular file"};
+        return {{}, "the legend file is not a regular file", LegendFileProblem::NotRegularFile};
     std::ifstream in(file, std::ios::binary);
     if (!in)
-        return {{}, "the legend file cannot be opened"};
+        return {{}, "the legend file cannot be opened", LegendFileProblem::CannotOpen};
     std::string bytes;
     bytes.resize(static_cast<std::size_t>(kMaxLegendFileSize) + 1);
     in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     if (in.bad())
-        return {{}, "the legend file cannot be read"};
+        return {{}, "the legend file cannot be read", LegendFileProblem::CannotRead};
     bytes.resize(static_cast<std::size_t>(in.gcount()));
     return ParseLegendFile(bytes);
 }

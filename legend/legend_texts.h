@@ -76,9 +76,27 @@ struct LegendWords {
 // what is not such a file or is from a newer version; entries for keys or
 // layers that do not exist and fields it does not know are left out.
 [[nodiscard]] std::string LegendFileText(const LegendTexts& texts);
+
+// Why a legend file did not read, for a message in the reader's language.
+enum class LegendFileProblem {
+    None,
+    TooLarge,  // over kMaxLegendFileSize
+    NotJson,
+    NoTexts,  // JSON, but not an object
+    NoVersion,
+    NewerVersion,  // `number` is its version
+    LegendsNotList,
+    TextTooLong,  // `number` is kMaxLegendTextSize
+    NotRegularFile,
+    CannotOpen,
+    CannotRead,
+};
+
 struct LegendFileResult {
     LegendTexts texts;
-    std::string error;  // empty when it read
+    std::string error;  // in English; empty when it read
+    LegendFileProblem problem = LegendFileProblem::None;
+    int number = 0;
 };
 [[nodiscard]] LegendFileResult ParseLegendFile(std::string_view bytes);
 

@@ -441,9 +441,10 @@ void LegendDlgTest::legendFileThatCannotBeRead_data()
 {
     QTest::addColumn<QByteArray>("content");  // empty: a folder of the legend file's name
     QTest::addColumn<QString>("reason");
-    QTest::newRow("not JSON") << QByteArray("Coffee, Tea") << "not JSON";
-    QTest::newRow("a newer version") << QByteArray(R"({"version": 7, "legends": []})") << "newer";
-    QTest::newRow("a folder") << QByteArray() << "not a regular file";
+    QTest::newRow("not JSON") << QByteArray("Coffee, Tea") << "It is not a JSON file.";
+    QTest::newRow("a newer version") << QByteArray(R"({"version": 7, "legends": []})")
+                                     << "It is of version 7; this program reads version 1 and older.";
+    QTest::newRow("a folder") << QByteArray() << "It is not a regular file.";
 }
 
 void LegendDlgTest::legendFileThatCannotBeRead()
@@ -474,7 +475,9 @@ void LegendDlgTest::legendFileThatCannotBeRead()
     window.OnOpen();
     QVERIFY2(seen.has_value(), "no box told of the legend file");
     QCOMPARE(seen->title, QStringLiteral("Print Key Legends"));
-    QVERIFY2(seen->text.contains(QDir::toNativeSeparators(legendFile)) && seen->text.contains(reason),
+    // The reason, told apart from the file's name, which holds the row's tag.
+    QVERIFY2(seen->text.contains(QDir::toNativeSeparators(legendFile))
+                 && QString(seen->text).remove(QDir::toNativeSeparators(legendFile)).contains(reason),
              qPrintable(seen->text));
     QVERIFY(SameKeypadSettings(m_app.m_config, saved));
     QCOMPARE(window.FileName(), file);
