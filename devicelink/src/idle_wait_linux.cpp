@@ -18,10 +18,11 @@ struct IdleWait::Impl {
     int watchFd = -1;
     // What each watch descriptor stands for.
     std::map<int, WatchedEntry> watches;
+    // Only the worker's thread reads and writes it.
     bool notices = false;
 
     // Whether the pending events name a watched entry; reads them all.
-    bool DrainWatchEvents() const
+    bool DrainWatchEvents()
     {
         alignas(inotify_event) char buffer[4096];
         bool relevant = false;
@@ -32,9 +33,16 @@ struct IdleWait::Impl {
             for (ssize_t at = 0; at < length;) {
                 const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
                 at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
-                // The watch itself gone (its folder removed) or the queue
-                // overflowed: look again, whatever changed.
-                if ((event->mask & (IN_Q_OVERFLOW | IN_IGNORED)) != 0) {
+                // The queue overflowed: look again, whatever changed.
+                if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                    relevant = true;
+                    continue;
+                }
+                // A watch gone with its folder: what happens there from now
+                // on goes unseen, so the worker polls from here on.
+                if ((event->mask & IN_IGNORED) != 0) {
+                    watches.erase(event->wd);
+                    notices = false;
                     relevant = true;
                     continue;
                 }

@@ -53,7 +53,6 @@ struct DriverState {
         : backend(std::move(hidBackend))
         , passInterval(PassInterval())
         , idle(PollingForced() ? std::vector<WatchedEntry>{} : backend->Watched())
-        , polling(!idle.Notices())
     {
     }
 
@@ -61,10 +60,10 @@ struct DriverState {
     const std::chrono::milliseconds passInterval;
     std::atomic<bool> run{false};
     // The sleep between passes, cut short by a transfer that starts, by
-    // Close and, where the system tells, by a change of the devices.
+    // Close and, where the system tells, by a change of the devices. Without
+    // notices (none here, or a watch lost) a pass every passInterval, idle or
+    // not.
     IdleWait idle;
-    // No notice of changes: a pass every passInterval, idle or not.
-    const bool polling;
     // Guards CZirelInterface::m_pDevice. I/O runs on a copy of the pointer,
     // outside the lock, so that closing never waits for a silent keypad.
     std::mutex deviceMutex;
@@ -147,7 +146,7 @@ public:
     // node settles or an open failed; else until something happens.
     [[nodiscard]] std::optional<std::chrono::milliseconds> NextLook(bool lookingOn) const
     {
-        if (m_state.polling || lookingOn || m_lookSoon || m_link.m_bReading.load(std::memory_order_acquire)
+        if (!m_state.idle.Notices() || lookingOn || m_lookSoon || m_link.m_bReading.load(std::memory_order_acquire)
             || m_link.m_bWriting.load(std::memory_order_acquire))
             return m_state.passInterval;
         std::optional<std::chrono::milliseconds> limit;

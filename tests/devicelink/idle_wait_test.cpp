@@ -104,6 +104,17 @@ TEST_F(IdleWaitTest, AWakeEndsTheSleepEvenWhenItCameFirst)
     EXPECT_EQ(wait.Sleep(20ms), Waking::TimeUp) << "a wake is used up once";
 }
 
+TEST_F(IdleWaitTest, AWatchLostWithItsFolderLeavesItPolling)
+{
+    const fs::path folder = m_folder / "keypads";
+    fs::create_directories(folder);
+    IdleWait wait({{folder.string(), "keypad.state"}});
+    ASSERT_TRUE(wait.Notices());
+    fs::remove_all(folder);
+    EXPECT_EQ(wait.Sleep(2s), Waking::Changed);
+    EXPECT_FALSE(wait.Notices()) << "a folder made again under that name is not watched";
+}
+
 TEST_F(IdleWaitTest, WithoutWatchesOnlyTheTimeAndWakesEndASleep)
 {
     for (const std::vector<WatchedEntry>& entries :
