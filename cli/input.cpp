@@ -4,6 +4,7 @@
 #include <array>
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <system_error>
@@ -61,8 +62,12 @@ Result<std::string> ReadFile(std::string_view path, std::size_t limit)
 {
     errno = 0;
     const FileHandle file(std::fopen(std::string(path).c_str(), "rb"));
-    if (!file)
-        return ReadFailure(path, errno);
+    if (!file) {
+        // Windows refuses to open a folder as a file, for want of access.
+        const int error = errno;
+        std::error_code ignored;
+        return ReadFailure(path, error == EACCES && std::filesystem::is_directory(path, ignored) ? EISDIR : error);
+    }
     return ReadCStream(file.get(), path, limit);
 }
 

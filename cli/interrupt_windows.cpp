@@ -5,7 +5,9 @@
 #include <atomic>
 #include <csignal>
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -22,15 +24,30 @@ BOOL WINAPI NoteControl(DWORD type)
     return received.compare_exchange_strong(expected, signal) ? TRUE : FALSE;
 }
 
+// raise() and the C library's own delivery come as C signals. The library
+// restores the default after one: a second one ends the process.
+extern "C" void NoteSignal(int signal)
+{
+    int expected = 0;
+    received.compare_exchange_strong(expected, signal);
+}
+
 }  // namespace
 
 InterruptWatch::InterruptWatch()
 {
     received.store(0);
+    std::signal(SIGINT, NoteSignal);
+    std::signal(SIGTERM, NoteSignal);
     SetConsoleCtrlHandler(NoteControl, TRUE);
 }
 
-InterruptWatch::~InterruptWatch() { SetConsoleCtrlHandler(NoteControl, FALSE); }
+InterruptWatch::~InterruptWatch()
+{
+    SetConsoleCtrlHandler(NoteControl, FALSE);
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
 
 int InterruptWatch::Received() { return received.load(); }
 

@@ -8,7 +8,9 @@
 #include <random>
 #include <string>
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -21,8 +23,16 @@ constexpr int kNameAttempts = 100;
 
 std::error_code LastError()
 {
-    const DWORD code = GetLastError();
-    return {static_cast<int>(code != 0 ? code : ERROR_WRITE_FAULT), std::system_category()};
+    // The reasons a user can act on are told as on other systems.
+    switch (const DWORD code = GetLastError()) {
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::make_error_code(std::errc::no_such_file_or_directory);
+    case ERROR_ACCESS_DENIED: return std::make_error_code(std::errc::permission_denied);
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL: return std::make_error_code(std::errc::no_space_on_device);
+    case ERROR_WRITE_PROTECT: return std::make_error_code(std::errc::read_only_file_system);
+    default: return {static_cast<int>(code != 0 ? code : ERROR_WRITE_FAULT), std::system_category()};
+    }
 }
 
 fs::path TemporaryPathBeside(const fs::path& target, std::uint64_t tag)

@@ -3,7 +3,9 @@
 // file that others hold open cannot be removed cleanly here.
 #include "devicelink/src/file_lock.h"
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 

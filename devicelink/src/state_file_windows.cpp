@@ -6,7 +6,9 @@
 
 #include <fstream>
 
+#ifndef NOMINMAX
 #define NOMINMAX
+#endif
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
@@ -15,7 +17,16 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::error_code LastError() { return {static_cast<int>(GetLastError()), std::system_category()}; }
+// The reasons the programs explain are told as on other systems.
+std::error_code LastError()
+{
+    switch (const DWORD code = GetLastError()) {
+    case ERROR_ACCESS_DENIED: return std::make_error_code(std::errc::permission_denied);
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND: return std::make_error_code(std::errc::no_such_file_or_directory);
+    default: return {static_cast<int>(code), std::system_category()};
+    }
+}
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // of about 10 ms per block, so a whole one takes at least 0.67 s.
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
+#include "tests/support/platform_support.h"
 
 #include <algorithm>
 #include <csignal>
@@ -88,15 +89,23 @@ protected:
     {
         ScratchFolderTest::SetUp();
         // Read when the link is made, at each command: no test reaches USB.
-        ASSERT_EQ(setenv(kVirtualKeypadVariable, StateFile().c_str(), 1), 0);
+        ASSERT_TRUE(test::SetEnvironment(kVirtualKeypadVariable, StateFile()));
     }
     void TearDown() override
     {
-        unsetenv(kVirtualKeypadVariable);
+        test::ClearEnvironment(kVirtualKeypadVariable);
         ScratchFolderTest::TearDown();
     }
 
     [[nodiscard]] std::string Path(const std::string& name) const { return InFolder(name).string(); }
+    // What the folder holds, less the transfer's lock file where it stays.
+    [[nodiscard]] std::set<std::string> Left() const
+    {
+        std::set<std::string> names = FolderNames(Folder());
+        if (test::LockFilesStay())
+            names.erase("keypad.state.lock");
+        return names;
+    }
     [[nodiscard]] std::string StateFile() const { return Path("keypad.state"); }
     // A keypad with its start-up configuration.
     void PlugIn() const { WriteBytes(StateFile(), ""); }
@@ -137,7 +146,7 @@ TEST_F(KeypadCommands, WhatIsWrittenIsReadBackAsFormatWritesTheFile)
         EXPECT_EQ(read.err, "");
         EXPECT_EQ(ReadBytes(out), RunCommand({"format", file, "--name", "keypad.dat"}).out);
     }
-    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"OUT.dat", "keypad.state"}));
+    EXPECT_EQ(Left(), (std::set<std::string>{"OUT.dat", "keypad.state"}));
 
     // Without -o, to standard output; a keypad that is there needs no wait.
     const Ran toOutput = RunCommand({"read", "--wait=0"});
@@ -218,7 +227,7 @@ TEST_F(KeypadCommands, WithoutAKeypadReadAndWriteFailAfterTheWait)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
-    EXPECT_TRUE(FolderNames(Folder()).empty());
+    EXPECT_TRUE(Left().empty());
 }
 
 TEST_F(KeypadCommands, AKeypadPulledOutDuringATransferFailsIt)
@@ -250,7 +259,7 @@ TEST_F(KeypadCommands, AKeypadPulledOutDuringATransferFailsIt)
         EXPECT_EQ(said, c.err) << watch.Text();
         EXPECT_FALSE(fs::exists(StateFile()));
         EXPECT_EQ(ReadBytes(out), "what was there before");
-        EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"out.dat"});
+        EXPECT_EQ(Left(), std::set<std::string>{"out.dat"});
     }
 }
 
@@ -320,7 +329,7 @@ TEST_F(KeypadCommands, ATransferThatDoesNotEndInTimeFailsAndChangesNothing)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadBytes(StateFile()), held);
-        EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"keypad.state"});
+        EXPECT_EQ(Left(), std::set<std::string>{"keypad.state"});
     }
     // The keypad still answers the next command.
     EXPECT_EQ(RunCommand({"read"}).out, RunCommand({"format", UserDat()}).out);
@@ -371,7 +380,7 @@ TEST_F(KeypadCommands, WrongUsageExitsWithTwoBeforeTheKeypadIsTouched)
     }
     // Not written to, and no output made.
     EXPECT_EQ(ReadBytes(StateFile()), "");
-    EXPECT_EQ(FolderNames(Folder()), std::set<std::string>{"keypad.state"});
+    EXPECT_EQ(Left(), std::set<std::string>{"keypad.state"});
 }
 
 TEST_F(KeypadCommands, AnInputThatCannotBeReadOrIsNoConfigurationIsNeverSent)

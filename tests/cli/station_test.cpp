@@ -6,6 +6,7 @@
 #include "cli/station_log.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
+#include "tests/support/platform_support.h"
 
 #include <algorithm>
 #include <atomic>
@@ -13,7 +14,6 @@
 #include <condition_variable>
 #include <csignal>
 #include <cstdlib>
-#include <fcntl.h>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -22,9 +22,7 @@
 #include <sstream>
 #include <streambuf>
 #include <string_view>
-#include <sys/file.h>
 #include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace velno::testing {
@@ -127,11 +125,11 @@ protected:
     void SetUp() override
     {
         ScratchFolderTest::SetUp();
-        ASSERT_EQ(setenv(kVirtualKeypadVariable, StateFile().c_str(), 1), 0);
+        ASSERT_TRUE(test::SetEnvironment(kVirtualKeypadVariable, StateFile()));
     }
     void TearDown() override
     {
-        unsetenv(kVirtualKeypadVariable);
+        test::ClearEnvironment(kVirtualKeypadVariable);
         ScratchFolderTest::TearDown();
     }
 
@@ -214,10 +212,10 @@ private:
             if (!plugged && !err.Await("plug in keypad " + std::to_string(i + 1) + " "))
                 return GiveUp(ended);
             const std::size_t mark = err.Size();
-            int lock = -1;
+            std::shared_ptr<void> lock;
             if (keypad == Keypad::Busy) {
-                lock = ::open(LockFile().c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-                EXPECT_EQ(::flock(lock, LOCK_EX), 0);
+                lock = test::HoldLock(LockFile());
+                EXPECT_NE(lock, nullptr);
             }
             if (keypad == Keypad::ReadOnly) {
                 // Read-only from the moment it is there.
@@ -250,8 +248,7 @@ private:
                 return GiveUp(ended);
             // The fault mended, the keypad stays: nothing may be written to it.
             if (keypad == Keypad::ReadOnly || keypad == Keypad::Busy) {
-                if (lock >= 0)
-                    ::close(lock);
+                lock.reset();
                 fs::permissions(StateFile(), fs::perms::owner_read | fs::perms::owner_write);
                 std::this_thread::sleep_for(kHold);
             }
@@ -374,7 +371,9 @@ TEST_F(Station, AFailedKeypadIsReportedOnceAndNotWrittenAgainUntilUnplugged)
         EXPECT_EQ(Occurrences(run.err, "unplug the keypad\n"), c.unplugPrompts) << run.err;
         EXPECT_TRUE(run.err.ends_with("\nvelnoctl: station ended: 3 keypads, 2 programmed, 0 verified, 1 failed\n"))
             << run.err;
-        EXPECT_FALSE(fs::exists(LockFile()));
+        if (!test::LockFilesStay()) {
+            EXPECT_FALSE(fs::exists(LockFile()));
+        }
     }
 }
 

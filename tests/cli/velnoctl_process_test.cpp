@@ -2,9 +2,9 @@
 // streams, the time zone, a write that the system cuts short, and the
 // virtual keypad named in the environment.
 #include "tests/cli/cli_test_support.h"
+#include "tests/support/platform_support.h"
 
 #include <cstdlib>
-#include <sys/wait.h>
 
 namespace velno::testing {
 namespace {
@@ -34,6 +34,13 @@ const std::string& Program()
 
 class VelnoctlProgram : public ScratchFolderTest {
 protected:
+    void SetUp() override
+    {
+        if (!test::HasPosixShell())
+            GTEST_SKIP() << "runs velnoctl through a POSIX shell, which this system lacks";
+        ScratchFolderTest::SetUp();
+    }
+
     // Runs a shell script in the scratch folder; "velnoctl" in it stands for
     // the program under test.
     Ran Shell(const std::string& script) const
@@ -53,7 +60,7 @@ protected:
             + Quoted(out.string()) + " 2>" + Quoted(err.string());
         const int raw = std::system(command.c_str());
         Ran ran;
-        ran.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+        ran.status = test::ExitStatus(raw);
         ran.out = ReadBytes(out);
         ran.err = ReadBytes(err);
         fs::remove(out);

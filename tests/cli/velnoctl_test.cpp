@@ -1,6 +1,7 @@
 // velnoctl's commands run in-process, end to end on small files.
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
+#include "tests/support/platform_support.h"
 
 #include <algorithm>
 #include <fstream>
@@ -232,9 +233,10 @@ TEST_F(Velnoctl, UnreadableInputFailsWithOneLineNamingTheFile)
         {{"format", folder, "-o", out}, 1, "velnoctl: " + folder + ": Is a directory\n"},
     };
     std::vector<Case> all = cases;
-    // Opened, but the first read fails: memory this process has not mapped.
+    // Opened, but the first read fails: memory this process has not mapped
+    // (Linux's; a Windows program under wine sees the file, not its memory).
     const std::string memory = "/proc/self/mem";
-    if (fs::exists(memory)) {
+    if (fs::exists(memory) && test::HasPosixShell()) {
         const std::string ioError = "velnoctl: " + memory + ": Input/output error\n";
         all.push_back({{"format", memory, "-o", out}, 1, ioError});
         all.push_back({{"show", memory}, 1, ioError});

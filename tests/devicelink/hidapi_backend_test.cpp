@@ -61,6 +61,9 @@ protected:
         std::random_device seed;
         m_dir = fs::temp_directory_path() / ("velno-hidraw-" + std::to_string(seed()));
         ASSERT_TRUE(fs::create_directory(m_dir)) << m_dir;
+        // Only Linux has hidraw nodes; elsewhere the reader reads nothing.
+        if (!ReadHidrawNodes(m_dir.string()))
+            GTEST_SKIP() << "this system keeps no hidraw class directory (Linux alone does)";
     }
     void TearDown() override
     {

@@ -1,8 +1,10 @@
 // The link against a virtual keypad: a real worker thread, a queue standing
 // in for the window.
+#include "devicelink/src/idle_wait.h"
 #include "model/device_reports.h"
 #include "model/keyboard_config.h"
 #include "tests/devicelink/link_test_support.h"
+#include "tests/support/platform_support.h"
 
 #include <array>
 #include <atomic>
@@ -532,6 +534,8 @@ class IdleLink : public Link {
 protected:
     void SetUp() override
     {
+        if (!link::IdleWait({{std::filesystem::temp_directory_path().string(), "velno", true}}).Notices())
+            GTEST_SKIP() << "the idle worker sleeps only where the system tells of changes of files; here it polls";
         Link::SetUp();
         link::SetPassIntervalForTesting(10ms);
         link::SetBackendFactoryForTesting([this] {
@@ -541,7 +545,7 @@ protected:
     }
     void TearDown() override
     {
-        unsetenv(link::kPollVariable);
+        test::ClearEnvironment(link::kPollVariable);
         Link::TearDown();
     }
 
@@ -577,7 +581,7 @@ TEST_F(IdleLink, SleepsWhileNothingMovesUnlessToldToPoll)
     EXPECT_EQ(keypad->Memory(), image);
 
     m_link.reset();
-    setenv(link::kPollVariable, "1", 1);
+    ASSERT_TRUE(test::SetEnvironment(link::kPollVariable, "1"));
     OpenOnline();
     EXPECT_GE(ListingsOver(500ms), 20) << "VELNO_LINK_POLL=1: a pass every 10 ms";
 }
