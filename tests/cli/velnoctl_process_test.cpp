@@ -323,14 +323,15 @@ TEST_F(VelnoctlProgram, TheStationProgramsKeypadsUntilCtrlC)
 {
     CopyFixture("varied.dat");
     // A keypad is pulled out as soon as its line is there and the next one
-    // plugged in a moment later, as by hand. Each wait gives up after 20 s,
+    // plugged in a second later, as by hand; by then the station has seen
+    // the first one go, even on a busy machine. Each wait gives up after 20 s,
     // so that a station that hangs fails the test instead of hanging it.
     const Ran ran = Shell("export VELNO_VIRTUAL_KEYPAD=keypad.state; : > lines.txt\n"
                           "TZ=XYZ-8 velnoctl station varied.dat --log log.csv > lines.txt 2> said.txt &\n"
                           "station=$!\n"
                           "await() { n=0; until [ \"$(wc -l < lines.txt)\" -ge $1 ]; do\n"
                           "  n=$((n + 1)); [ $n -le 400 ] || { kill -KILL $station; exit 9; }; sleep 0.05; done; }\n"
-                          "for i in 1 2 3; do touch keypad.state; await $i; rm keypad.state; sleep 0.3; done\n"
+                          "for i in 1 2 3; do touch keypad.state; await $i; rm keypad.state; sleep 1; done\n"
                           "kill -INT $station\n"
                           "wait $station; echo \"status $?\"");
     EXPECT_EQ(ran.out, "status 130\n") << ran.err;
