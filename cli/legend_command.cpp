@@ -122,15 +122,7 @@ Outcome RunLegend(const CommandLine& line, const Streams& streams)
     const Language language = SystemLanguage(streams.environment);
     const KeyNameTable names = KeyNames(language);
     const legend::LegendWords words = legend::WordsFor(language);
-    legend::SheetTexts sheetTexts;
-    for (int layer = 0; layer < LayerCount; ++layer) {
-        sheetTexts.layerNames[static_cast<std::size_t>(layer)] =
-            QString::fromStdString(words.layerNames[static_cast<std::size_t>(layer)]);
-        for (int key = 0; key < KeyCount; ++key) {
-            sheetTexts.legends[static_cast<std::size_t>(layer)][static_cast<std::size_t>(key)] =
-                QString::fromStdString(legend::LegendText(config.Value(), names, words, texts.Value(), layer, key));
-        }
-    }
+    const legend::SheetTexts sheetTexts = legend::SheetTextsFor(config.Value(), names, words, texts.Value());
 
     EnsureGuiApplication();
     const legend::LegendSheet sheet(sheetTexts, options.Value());

@@ -77,6 +77,21 @@ QSizeF PaperMm(PaperSize paper)
 
 }  // namespace
 
+SheetTexts SheetTextsFor(const KeyboardConfig& config, const KeyNameTable& names, const LegendWords& words,
+                         const LegendTexts& texts)
+{
+    SheetTexts sheet;
+    for (int layer = 0; layer < LayerCount; ++layer) {
+        const auto l = static_cast<std::size_t>(layer);
+        sheet.layerNames[l] = QString::fromStdString(words.layerNames[l]);
+        for (int key = 0; key < KeyCount; ++key) {
+            sheet.legends[l][static_cast<std::size_t>(key)] =
+                QString::fromStdString(LegendText(config, names, words, texts, layer, key));
+        }
+    }
+    return sheet;
+}
+
 QStringList FitLegendText(const QString& text, const QRectF& rectMm, double legendSize)
 {
     const QString trimmed = text.trimmed();

@@ -8,6 +8,7 @@
 // (a PDF or SVG writer, a printer, an image) at that device's resolution.
 #pragma once
 
+#include "legend/legend_texts.h"
 #include "model/keyboard_config.h"
 
 #include <QMarginsF>
@@ -44,6 +45,11 @@ struct SheetTexts {
     std::array<std::array<QString, KeyCount>, LayerCount> legends;
     std::array<QString, LayerCount> layerNames;  // "Layer 1".."Layer 3"
 };
+
+// Every legend's text for `config`: the typed ones, else the defaults, with
+// the layers' names from `words`.
+[[nodiscard]] SheetTexts SheetTextsFor(const KeyboardConfig& config, const KeyNameTable& names,
+                                       const LegendWords& words, const LegendTexts& texts);
 
 // One legend on a page, in millimetres from the page's top left corner.
 struct PlacedLegend {

@@ -172,15 +172,7 @@ QImage LegendSheetPage(const KeyboardConfig& config, const KeyNameTable& names)
     texts.SetCustom(0, 9, chinese ? "茶" : "Tea");
     texts.SetCustom(0, 16, "");
     const legend::LegendWords words = legend::WordsFor(language);
-    legend::SheetTexts sheetTexts;
-    for (int layer = 0; layer < LayerCount; ++layer) {
-        sheetTexts.layerNames[static_cast<std::size_t>(layer)] =
-            QString::fromStdString(words.layerNames[static_cast<std::size_t>(layer)]);
-        for (int key = 0; key < KeyCount; ++key) {
-            sheetTexts.legends[static_cast<std::size_t>(layer)][static_cast<std::size_t>(key)] =
-                QString::fromStdString(legend::LegendText(config, names, words, texts, layer, key));
-        }
-    }
+    const legend::SheetTexts sheetTexts = legend::SheetTextsFor(config, names, words, texts);
     const legend::LegendSheet sheet(sheetTexts, {std::nullopt, legend::kDefaultLegendSize, legend::PaperSize::A4});
     QImage page;
     page.loadFromData(legend::SheetBytes(sheet, legend::SheetFormat::Png, 0, 90), "PNG");
