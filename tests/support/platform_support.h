@@ -3,8 +3,13 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
 
 namespace velno::test {
 
@@ -18,6 +23,32 @@ void ClearEnvironment(const std::string& name);
 // when it could not be taken.
 [[nodiscard]] std::shared_ptr<void> HoldLock(const std::filesystem::path& path);
 
+// What a program that RunProgram starts gets besides its arguments.
+struct RunOptions {
+    // Its working folder; empty: this process's.
+    std::filesystem::path folder;
+    // Changes to this process's environment: a variable set to a value, or
+    // removed (nullopt).
+    std::map<std::string, std::optional<std::string>> environment;
+    // Its standard input: nothing (the null device), these bytes through a
+    // pipe, or this file.
+    std::variant<std::monostate, std::string, std::filesystem::path> input;
+};
+
+struct RunResult {
+    // The exit status; -1 when the program did not exit by itself (a signal
+    // ended it) or could not be started, which `err` then says.
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+// Runs a program directly, with no shell between, and waits for it; its
+// standard output and error are collected whole. Arguments and the
+// environment's names and values are UTF-8.
+[[nodiscard]] RunResult RunProgram(const std::filesystem::path& program, const std::vector<std::string>& args,
+                                   const RunOptions& options = {});
+
 // Whether the tests can run command lines through a POSIX shell with its
 // usual tools (mkfifo, chmod, flock...).
 [[nodiscard]] bool HasPosixShell();
@@ -25,6 +56,10 @@ void ClearEnvironment(const std::string& name);
 // The exit status of a program run by std::system, -1 when it did not exit
 // by itself.
 [[nodiscard]] int ExitStatus(int systemResult);
+
+// How a line of text that a program writes to a stream in text mode ends:
+// "\r\n" where the C runtime turns each '\n' into it.
+[[nodiscard]] std::string_view TextLineEnd();
 
 // Whether a lock file of its own stays after its lock is let go (Windows:
 // a file that others may hold open is not removed).
