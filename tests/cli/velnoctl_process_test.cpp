@@ -335,11 +335,16 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
     const Ran compared = Run({"diff", "varied.dat", "-"}, {}, read.out);
     EXPECT_EQ(compared.status, 0) << compared.out << compared.err;
     EXPECT_EQ(ReadBytes(InFolder("keypad.state")).size(), 4288u);
+    // What the keypad commands leave: the state file, and where the system
+    // keeps them, its lock file.
+    std::set<std::string> left = {"keypad.state", "varied.dat"};
+    if (test::LockFilesStay())
+        left.insert("keypad.state.lock");
 
     const Ran none = Run({"read", "--wait", "0.2", "-o", "out.dat"}, {{"VELNO_VIRTUAL_KEYPAD", "absent.state"}});
     EXPECT_EQ(none.status, 1);
     EXPECT_EQ(none.err, Said("no keypad found within 0.2 s"));
-    EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"keypad.state", "varied.dat"}));
+    EXPECT_EQ(FolderNames(Folder()), left);
 
     // A read-only state file is a keypad whose device node this user may not
     // open: both commands say how to allow access, and nothing is written.
@@ -358,7 +363,7 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
         EXPECT_NE(ran.err.find("the keypad is plugged in but this user may not open it: install 70-velno-keypad.rules"),
                   std::string::npos)
             << command[0] << ": " << ran.err;
-        EXPECT_EQ(FolderNames(Folder()), (std::set<std::string>{"keypad.state", "varied.dat"})) << command[0];
+        EXPECT_EQ(FolderNames(Folder()), left) << command[0];
     }
 }
 
