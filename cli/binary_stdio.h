@@ -1,10 +1,10 @@
-// Standard input and output carry images and files as bytes.
+// The standard streams carry images, files and messages as bytes.
 #pragma once
 
 namespace velno::cli {
 
-// Stops the C library from translating line ends on standard input and
-// output, where it would (Windows); elsewhere it does nothing.
+// Stops the C library from translating line ends on standard input, output
+// and error, where it would (Windows); elsewhere it does nothing.
 void UseBinaryStandardStreams();
 
 }  // namespace velno::cli

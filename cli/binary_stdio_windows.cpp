@@ -13,6 +13,7 @@ void UseBinaryStandardStreams()
     // Binary mode cannot be refused for an open standard stream; nothing to check.
     static_cast<void>(_setmode(_fileno(stdin), _O_BINARY));
     static_cast<void>(_setmode(_fileno(stdout), _O_BINARY));
+    static_cast<void>(_setmode(_fileno(stderr), _O_BINARY));
 }
 
 }  // namespace velno::cli

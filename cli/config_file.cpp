@@ -1,12 +1,12 @@
 #include "cli/config_file.h"
 
+#include "cli/file_paths.h"
 #include "cli/input.h"
 #include "cli/output.h"
 #include "model/file_bytes.h"
 
 #include <array>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 
 namespace velno::cli {
@@ -20,7 +20,7 @@ std::string FileLineName(const CommandLine& line)
     if (line.name)
         return *line.name;
     if (line.output && *line.output != kStandardStreamArgument) {
-        std::string name = std::filesystem::path(*line.output).filename().string();
+        std::string name = Utf8FromPath(PathFromUtf8(*line.output).filename());
         if (!name.empty())
             return name;
     }

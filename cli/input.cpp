@@ -1,10 +1,11 @@
 #include "cli/input.h"
 
+#include "cli/file_paths.h"
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <system_error>
@@ -60,14 +61,9 @@ Result<std::string> ReadCStream(std::FILE* file, std::string_view path, std::siz
 
 Result<std::string> ReadFile(std::string_view path, std::size_t limit)
 {
-    errno = 0;
-    const FileHandle file(std::fopen(std::string(path).c_str(), "rb"));
-    if (!file) {
-        // Windows refuses to open a folder as a file, for want of access.
-        const int error = errno;
-        std::error_code ignored;
-        return ReadFailure(path, error == EACCES && std::filesystem::is_directory(path, ignored) ? EISDIR : error);
-    }
+    const FileHandle file(OpenFile(path, "rb"));
+    if (!file)
+        return ReadFailure(path, errno);
     return ReadCStream(file.get(), path, limit);
 }
 

@@ -131,14 +131,6 @@ Result<KeypadOptions> ParseKeypadOptions(std::string_view command, const Command
 
 bool MayNotOpenKeypad() { return KeypadOpenError() == std::errc::permission_denied; }
 
-Failure NotPermitted()
-{
-    return Failure{kExitFailed,
-                   "the keypad is plugged in but this user may not open it: install " + std::string(kKeypadRuleFile)
-                       + " in the udev rules folder (e.g. /lib/udev/rules.d/), then unplug the keypad and plug it"
-                         " in again"};
-}
-
 std::optional<Failure> VirtualKeypadFailure()
 {
     const std::error_code error = VirtualKeypadError();

@@ -20,9 +20,6 @@
 
 namespace velno::cli {
 
-// The udev rule that lets users open the keypad on Linux.
-inline constexpr std::string_view kKeypadRuleFile = "70-velno-keypad.rules";
-
 // A length of time from the command line, and the words it was given in.
 struct Seconds {
     std::chrono::microseconds length{};
@@ -41,7 +38,7 @@ struct KeypadOptions {
                                                        const Streams& streams);
 
 // Whether the keypad is plugged in but this user may not open it, and what
-// to do about it.
+// to do about it on this system (keypad_access_*.cpp).
 [[nodiscard]] bool MayNotOpenKeypad();
 [[nodiscard]] Failure NotPermitted();
 

@@ -1,5 +1,6 @@
 #include "cli/output.h"
 
+#include "cli/file_paths.h"
 #include "cli/input.h"
 #include "model/file_store.h"
 
@@ -18,7 +19,7 @@ std::optional<Failure> WriteOutput(const std::optional<std::string>& path, std::
 {
     if (!path || *path == kStandardStreamArgument)
         return WriteToStream(out, bytes);
-    if (const std::error_code error = StoreFile(*path, bytes))
+    if (const std::error_code error = StoreFile(PathFromUtf8(*path), bytes))
         return Failure{kExitFailed, *path + ": " + error.message()};
     return std::nullopt;
 }

@@ -1,5 +1,7 @@
 #include "cli/station_log.h"
 
+#include "cli/file_paths.h"
+
 #include <cerrno>
 #include <system_error>
 
@@ -28,8 +30,7 @@ StationLog::StationLog(std::string path, std::FILE* file)
 
 Result<StationLog> StationLog::Open(const std::string& path)
 {
-    errno = 0;
-    std::FILE* const opened = std::fopen(path.c_str(), "ab");
+    std::FILE* const opened = OpenFile(path, "ab");
     if (opened == nullptr)
         return FileFailure(path, errno);
     StationLog log(path, opened);

@@ -12,6 +12,10 @@ Language SystemLanguage(const Environment& environment)
             break;
         }
     }
+    if (language.empty()) {
+        if (const std::optional<Language> setting = UserInterfaceLanguageSetting())
+            return *setting;
+    }
     // LANGUAGE is a list of preferences ("zh_CN:en"); the first one counts.
     language = language.substr(0, language.find(':'));
     return DefaultLanguage({language});

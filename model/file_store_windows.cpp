@@ -1,10 +1,11 @@
 // Windows: the new file is written through and moved over the target with
-// MoveFileEx, which replaces a file whole. Device names (NUL, CON) and links
-// are left to the system.
+// MoveFileEx, which replaces a file whole. A device (NUL, CON) or a pipe is
+// written in place; links are left to the system.
 #include "model/file_store.h"
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 #include <random>
 #include <string>
 
@@ -56,10 +57,31 @@ std::error_code WriteAll(HANDLE file, std::string_view bytes)
     return {};
 }
 
+// A device (NUL, CON, COM1) or a pipe is written where it stands, as a
+// FIFO or a terminal is elsewhere: there is no file to replace. Opening a
+// file on a disk this way changes nothing in it.
+std::optional<std::error_code> WriteInPlaceIfNoDiskFile(const fs::path& target, std::string_view bytes)
+{
+    const HANDLE handle = CreateFileW(target.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return std::nullopt;
+    if (GetFileType(handle) == FILE_TYPE_DISK) {
+        CloseHandle(handle);
+        return std::nullopt;
+    }
+    std::error_code error = WriteAll(handle, bytes);
+    if (!CloseHandle(handle) && !error)
+        error = LastError();
+    return error;
+}
+
 }  // namespace
 
 std::error_code StoreFile(const fs::path& requested, std::string_view bytes)
 {
+    if (const std::optional<std::error_code> written = WriteInPlaceIfNoDiskFile(requested, bytes))
+        return *written;
     std::error_code error;
     fs::path target = requested;
     if (fs::is_symlink(requested, error)) {

@@ -41,7 +41,7 @@ std::unique_ptr<hid::Backend> CreateBackend()
     }
     if (const char* stateFile = VirtualKeypadStateFile())
         return hid::CreateVirtualKeypadBackend({std::make_shared<hid::VirtualKeypad>(stateFile)});
-    return hid::CreateHidapiBackend();
+    return hid::CreateSystemBackend();
 }
 
 void SetBackendFactoryForTesting(BackendFactory factory)

@@ -90,7 +90,7 @@ public:
     [[nodiscard]] virtual OpenResult Open(const std::string& path) = 0;
 };
 
-// Real keypads through hidapi.
-[[nodiscard]] std::unique_ptr<Backend> CreateHidapiBackend();
+// Real keypads through the system: hidapi, or on Windows its own HID calls.
+[[nodiscard]] std::unique_ptr<Backend> CreateSystemBackend();
 
 }  // namespace velno::hid

@@ -375,6 +375,6 @@ std::wstring TransferLockFile(const std::string& path)
 
 }  // namespace windows
 
-std::unique_ptr<Backend> CreateHidapiBackend() { return std::make_unique<windows::WindowsBackend>(); }
+std::unique_ptr<Backend> CreateSystemBackend() { return std::make_unique<windows::WindowsBackend>(); }
 
 }  // namespace velno::hid

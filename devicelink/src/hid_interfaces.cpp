@@ -1,4 +1,5 @@
 #include "devicelink/src/backend_choice.h"
+#include "devicelink/src/carry_error.h"
 #include "devicelink/src/discovery.h"
 #include "devicelink/src/virtual_keypad.h"
 #include <velno/hid_interfaces.h>
@@ -15,22 +16,22 @@ std::vector<HidInterface> ListHidInterfaces()
     return interfaces;
 }
 
-std::error_code KeypadOpenError()
+CarriedError CarriedKeypadOpenError()
 {
     const std::unique_ptr<hid::Backend> backend = link::CreateBackend();
     const std::vector<hid::InterfaceInfo> listing = backend->List();
     const std::optional<std::size_t> keypad = link::FindKeypad(listing);
     if (!keypad)
         return {};
-    return backend->Open(listing[*keypad].path).error;
+    return link::Carry(backend->Open(listing[*keypad].path).error);
 }
 
-std::error_code VirtualKeypadError()
+CarriedError CarriedVirtualKeypadError()
 {
     const char* stateFile = link::VirtualKeypadStateFile();
     if (stateFile == nullptr)
         return {};
-    return hid::VirtualKeypad(stateFile).StateFileError();
+    return link::Carry(hid::VirtualKeypad(stateFile).StateFileError());
 }
 
 }  // namespace velno

@@ -226,6 +226,6 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Backend> CreateHidapiBackend() { return std::make_unique<HidapiBackend>(); }
+std::unique_ptr<Backend> CreateSystemBackend() { return std::make_unique<HidapiBackend>(); }
 
 }  // namespace velno::hid

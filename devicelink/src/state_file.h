@@ -19,7 +19,9 @@ namespace velno::hid {
 struct FileIdentity {
     std::uint64_t volume = 0;
     std::uint64_t index = 0;
-    // When its status last changed, where the system says; 0 elsewhere.
+    // When its status last changed, where the system says; when it was
+    // created on Windows, whose file index alone may come back for a new
+    // file (wine gives the inode); 0 elsewhere.
     std::int64_t changed = 0;
     // A digest of the file system's own handle for the file, which carries
     // the number's generation, where it gives one; 0 elsewhere.

@@ -1,5 +1,5 @@
-// Windows: the file's volume and index for its identity (the index carries
-// a count of its reuses on NTFS), and ReplaceFileW, which replaces only a
+// Windows: the file's volume, index and creation time for its identity (the
+// index carries a count of its reuses on NTFS, not elsewhere), and ReplaceFileW, which replaces only a
 // file that exists. A folder's read-only attribute does not keep files
 // out, so whether a folder may be written shows only when a file is stored.
 #include "devicelink/src/state_file.h"
@@ -49,8 +49,11 @@ FileState ExamineFile(const fs::path& path)
     if (file != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION info{};
         if (GetFileInformationByHandle(file, &info))
-            state.identity = {info.dwVolumeSerialNumber,
-                              static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow, 0, 0};
+            state.identity = {
+                info.dwVolumeSerialNumber, static_cast<std::uint64_t>(info.nFileIndexHigh) << 32 | info.nFileIndexLow,
+                static_cast<std::int64_t>(static_cast<std::uint64_t>(info.ftCreationTime.dwHighDateTime) << 32
+                                          | info.ftCreationTime.dwLowDateTime),
+                0};
         CloseHandle(file);
     }
     return state;
@@ -86,8 +89,13 @@ std::error_code ReadRegularFile(const fs::path& path, std::size_t limit, std::ve
     return {};
 }
 
-std::error_code ReplaceExistingFile(const fs::path& path, std::span<const std::uint8_t> bytes)
+std::error_code ReplaceExistingFile(const fs::path& given, std::span<const std::uint8_t> bytes)
 {
+    // ReplaceFileW of wine refuses relative names (ERROR_DIRECTORY).
+    std::error_code error;
+    const fs::path path = fs::absolute(given, error);
+    if (error)
+        return error;
     fs::path temporary = path;
     temporary += ".writing";
     {
@@ -101,7 +109,7 @@ std::error_code ReplaceExistingFile(const fs::path& path, std::span<const std::u
     }
     // Fails with ERROR_FILE_NOT_FOUND when the file has gone meanwhile.
     if (!ReplaceFileW(path.c_str(), temporary.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
-        const std::error_code error = LastError();
+        error = LastError();
         DeleteFileW(temporary.c_str());
         return error;
     }

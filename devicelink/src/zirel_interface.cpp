@@ -1,4 +1,5 @@
 #include "devicelink/src/backend_choice.h"
+#include "devicelink/src/carry_error.h"
 #include "devicelink/src/discovery.h"
 #include "devicelink/src/idle_wait.h"
 #include "devicelink/src/link_reports.h"
@@ -464,7 +465,7 @@ bool CZirelInterface::Write(HWND hWnd, unsigned char* buffer, int count)
         count);
 }
 
-std::error_code CZirelInterface::StartError() const { return m_state->startError; }
+CarriedError CZirelInterface::CarriedStartError() const { return link::Carry(m_state->startError); }
 
 bool CZirelInterface::CreatePipe() { return link::Driver(*this).OpenIfClosed(); }
 

@@ -340,10 +340,7 @@ TEST_F(Station, AFailedKeypadIsReportedOnceAndNotWrittenAgainUntilUnplugged)
         int unplugPrompts;  // a keypad that is gone is not asked for
     };
     const std::vector<Case> cases = {
-        {Keypad::ReadOnly,
-         "the keypad is plugged in but this user may not open it: install 70-velno-keypad.rules in the udev rules "
-         "folder (e.g. /lib/udev/rules.d/), then unplug the keypad and plug it in again",
-         "nothing", 2},
+        {Keypad::ReadOnly, test::KeypadRefusal(), "nothing", 2},
         {Keypad::Busy, "keypad in use by another program; nothing was sent", "nothing", 2},
         {Keypad::PulledMidWrite, "the keypad was unplugged during the write", "(pulled out)", 1},
     };
@@ -380,11 +377,23 @@ TEST_F(Station, AFailedKeypadIsReportedOnceAndNotWrittenAgainUntilUnplugged)
 // The read-back of the second keypad finds other settings (another program
 // wrote the keypad between the write and the read-back): the differences go
 // to standard error, standard output keeps its line, and a file name that
-// holds a comma, a quote and a line break breaks neither the line nor the
-// log's row.
+// holds a comma, a quote and a line break (only a comma where names may not
+// hold the others) breaks neither the line nor the log's row.
 TEST_F(Station, ADifferenceFoundByVerifyFailsTheKeypadAndKeepsTheLinesWhole)
 {
-    const std::string input = Path("shop, \"new\"\nlayout.dat");
+    struct Name {
+        std::string file;
+        std::string inLine;
+        std::string inRow;
+    };
+    const std::vector<Name> names = {
+        {"shop, \"new\"\nlayout.dat", "shop, \"new\"?layout.dat", "shop, \"\"new\"\"\nlayout.dat"},
+        {"shop, new layout.dat", "shop, new layout.dat", "shop, new layout.dat"},
+    };
+    // The first name that this system's files may have.
+    const Name& name = std::ofstream(Path(names[0].file)) ? names[0] : names[1];
+    fs::remove(Path(name.file));
+    const std::string input = Path(name.file);
     fs::copy_file(VariedDat(), input);
     const std::string log = Path("log.csv");
     const std::string other = Packed(UserDat());
@@ -406,7 +415,7 @@ TEST_F(Station, ADifferenceFoundByVerifyFailsTheKeypadAndKeepsTheLinesWhole)
     ASSERT_EQ(lines.size(), 3u) << run.out;
     EXPECT_EQ(lines[0].result, "verified");
     EXPECT_EQ(lines[1].result,
-              "FAILED: the keypad holds other settings than " + Path("shop, \"new\"?layout.dat (") + differences);
+              "FAILED: the keypad holds other settings than " + Path(name.inLine) + " (" + differences);
     EXPECT_EQ(lines[2].result, "verified");
     EXPECT_NE(run.err.find(diff.out), std::string::npos) << run.err;
     EXPECT_TRUE(run.err.ends_with("velnoctl: station ended: 3 keypads, 3 programmed, 2 verified, 1 failed\n"))
@@ -414,8 +423,8 @@ TEST_F(Station, ADifferenceFoundByVerifyFailsTheKeypadAndKeepsTheLinesWhole)
 
     EXPECT_EQ(ReadBytes(log),
               "time,result,count,message\r\n" + lines[0].time + ",verified,1,\r\n" + lines[1].time
-                  + ",FAILED,2,\"the keypad holds other settings than " + Path("shop, \"\"new\"\"\n") + "layout.dat ("
-                  + differences + "\"\r\n" + lines[2].time + ",verified,3,\r\n");
+                  + ",FAILED,2,\"the keypad holds other settings than " + Path(name.inRow) + " (" + differences
+                  + "\"\r\n" + lines[2].time + ",verified,3,\r\n");
 }
 
 // Ctrl-C or a termination request ends the run with its summary and the

@@ -29,9 +29,8 @@ std::string Quoted(const std::string& text)
     return quoted + "'";
 }
 
-// One line of velnoctl's on standard error, which is text: its lines end as
-// the system's do.
-std::string Said(const std::string& message) { return "velnoctl: " + message + std::string(test::TextLineEnd()); }
+// One line of velnoctl's on standard error, which is binary on every system.
+std::string Said(const std::string& message) { return "velnoctl: " + message + "\n"; }
 
 // The permission bits as chmod and stat write them.
 std::string Octal(fs::perms permissions)
@@ -198,7 +197,8 @@ TEST_F(VelnoctlProgram, ArgumentsArriveAsGiven)
 }
 
 // Names and arguments outside ASCII pass as UTF-8 both ways: into the
-// program, to the files it opens and makes, and back in its messages.
+// program, to the files it opens and makes, and back in its messages. The
+// name line inside a file is in the encoding of the system's .dat files.
 TEST_F(VelnoctlProgram, NamesOutsideAsciiAreUtf8)
 {
     const std::u8string source = u8"Ünï €.dat";
@@ -211,7 +211,9 @@ TEST_F(VelnoctlProgram, NamesOutsideAsciiAreUtf8)
     EXPECT_EQ(written.status, 0) << written.err;
     const Ran shown = Run({"format", utf8(source), "--name", utf8(source)}, {{"SOURCE_DATE_EPOCH", "0"}});
     EXPECT_EQ(shown.status, 0) << shown.err;
-    EXPECT_NE(shown.out.find(utf8(u8"* @file\t\t\t\tÜnï €.dat\r\n")), std::string::npos) << shown.out;
+    // The name line is in the files' own encoding.
+    EXPECT_NE(shown.out.find("* @file\t\t\t\t" + test::InFileEncoding(utf8(source)) + "\r\n"), std::string::npos)
+        << shown.out;
     EXPECT_EQ(ReadBytes(Folder() / target), shown.out);
 
     const Ran missing = Run({"show", utf8(u8"nïx €.dat")});
@@ -360,9 +362,7 @@ TEST_F(VelnoctlProgram, KeypadCommandsUseTheVirtualKeypadNamedInTheEnvironment)
         fs::permissions(refused, fs::perms::owner_write, fs::perm_options::add);
         fs::remove(refused);
         EXPECT_EQ(ran.status, 1) << command[0];
-        EXPECT_NE(ran.err.find("the keypad is plugged in but this user may not open it: install 70-velno-keypad.rules"),
-                  std::string::npos)
-            << command[0] << ": " << ran.err;
+        EXPECT_NE(ran.err.find(test::KeypadRefusal()), std::string::npos) << command[0] << ": " << ran.err;
         EXPECT_EQ(FolderNames(Folder()), left) << command[0];
     }
 }

@@ -23,7 +23,7 @@ using Clock = std::chrono::steady_clock;
 
 TEST(WindowsBackend, ListsHidInterfacesByDevicePathAndFindsNoKeypad)
 {
-    const auto backend = hid::CreateHidapiBackend();
+    const auto backend = hid::CreateSystemBackend();
     const std::vector<hid::InterfaceInfo> listed = backend->List();
     for (const hid::InterfaceInfo& info : listed) {
         EXPECT_TRUE(info.path.starts_with("\\\\?\\")) << info.path;
@@ -34,7 +34,7 @@ TEST(WindowsBackend, ListsHidInterfacesByDevicePathAndFindsNoKeypad)
 
 TEST(WindowsBackend, AnAbsentDeviceIsNoSuchDevice)
 {
-    const auto backend = hid::CreateHidapiBackend();
+    const auto backend = hid::CreateSystemBackend();
     const hid::OpenResult unlisted = backend->Open("\\\\?\\hid#vid_0483&pid_5017&mi_01#7&1&0&0000#absent");
     EXPECT_EQ(unlisted.device, nullptr);
     EXPECT_EQ(unlisted.error, std::errc::no_such_device);

@@ -439,7 +439,16 @@ TEST_P(PulledAndPutBack, EveryReadEndsWithAResult)
         if (c.byFileCalls) {
             std::filesystem::remove(keypad->StateFile());
             std::this_thread::sleep_for(3ms);
-            std::ofstream(keypad->StateFile()).flush();
+            // Windows keeps a removed file's name while the keypad still
+            // has it open, and a file made under that name (wine lets it
+            // be) goes with it; the other program waits until the name is
+            // free, as it would have to.
+            const auto createBy = std::chrono::steady_clock::now() + kResultBound;
+            std::error_code ignored;
+            while (std::filesystem::exists(keypad->StateFile(), ignored) || !std::ofstream(keypad->StateFile())) {
+                ASSERT_LT(std::chrono::steady_clock::now(), createBy) << c.what << ": the state file cannot be made";
+                std::this_thread::sleep_for(1ms);
+            }
         } else {
             keypad->Unplug();
             std::this_thread::sleep_for(3ms);

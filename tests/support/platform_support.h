@@ -7,7 +7,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -57,9 +56,13 @@ struct RunResult {
 // by itself.
 [[nodiscard]] int ExitStatus(int systemResult);
 
-// How a line of text that a program writes to a stream in text mode ends:
-// "\r\n" where the C runtime turns each '\n' into it.
-[[nodiscard]] std::string_view TextLineEnd();
+// UTF-8 text as the system's .dat files hold it: UTF-8 itself, or on
+// Windows the ANSI code page ('?' for what it lacks).
+[[nodiscard]] std::string InFileEncoding(const std::string& utf8);
+
+// How velnoctl says that the keypad is plugged in but may not be opened,
+// with what to do about it on this system.
+[[nodiscard]] std::string KeypadRefusal();
 
 // Whether a lock file of its own stays after its lock is let go (Windows:
 // a file that others may hold open is not removed).

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <string_view>
 #include <sys/file.h>
 #include <sys/wait.h>
 #include <thread>
@@ -238,7 +239,13 @@ bool HasPosixShell() { return true; }
 
 int ExitStatus(int systemResult) { return WIFEXITED(systemResult) ? WEXITSTATUS(systemResult) : -1; }
 
-std::string_view TextLineEnd() { return "\n"; }
+std::string InFileEncoding(const std::string& utf8) { return utf8; }
+
+std::string KeypadRefusal()
+{
+    return "the keypad is plugged in but this user may not open it: install 70-velno-keypad.rules in the udev rules "
+           "folder (e.g. /lib/udev/rules.d/), then unplug the keypad and plug it in again";
+}
 
 bool LockFilesStay() { return false; }
 

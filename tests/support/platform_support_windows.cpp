@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 #include <thread>
 
 #ifndef NOMINMAX
@@ -272,7 +273,25 @@ bool HasPosixShell() { return false; }
 
 int ExitStatus(int systemResult) { return systemResult; }
 
-std::string_view TextLineEnd() { return "\r\n"; }
+std::string InFileEncoding(const std::string& utf8)
+{
+    const int size = static_cast<int>(utf8.size());
+    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
+    const int wideSize = static_cast<int>(wide.size());
+    std::string narrow(
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr)),
+        '\0');
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, narrow.data(), static_cast<int>(narrow.size()), nullptr,
+                        nullptr);
+    return narrow;
+}
+
+std::string KeypadRefusal()
+{
+    return "the keypad is plugged in but Windows refused to open it: another program holds it; close that program, "
+           "then unplug the keypad and plug it in again";
+}
 
 bool LockFilesStay() { return true; }
 

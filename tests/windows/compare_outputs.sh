@@ -64,5 +64,39 @@ for dat in *.dat; do
         fi
     done
 done
+
+# Names beyond ASCII go from the command line to the file system whole
+# (UTF-16 on Windows). In the file, the name line is in the system's narrow
+# encoding: UTF-8 on Linux, the ANSI code page on Windows (1252 for wine in
+# this locale).
+export LC_ALL=C.UTF-8
+for name in "Grüße.dat" "键盘 布局.dat"; do
+    for side in linux windows; do
+        run $side "$name.status" format USER.dat -o "$side/$name"
+        run $side "$name.show" show "$side/$name"
+    done
+    checks=$((checks + 3))
+    if [[ -f "windows/$name" ]] && cmp -s "linux.$name.status" "windows.$name.status"; then
+        echo "same: -o $name (the name kept)"
+    else
+        echo "DIFFERENT: -o $name: $(ls windows)"
+        failures=$((failures + 1))
+    fi
+    if cmp -s "linux.$name.show" "windows.$name.show"; then
+        echo "same: show $name"
+    else
+        echo "DIFFERENT: show $name"
+        failures=$((failures + 1))
+    fi
+    if iconv -f UTF-8 -t CP1252 "linux/$name" 2>/dev/null | cmp -s - "windows/$name"; then
+        echo "same: $name, its name line in code page 1252"
+    elif [[ $name == 键* ]] && sed 's/键盘 布局/?? ??/' "linux/$name" | cmp -s - "windows/$name"; then
+        echo "same: $name, its name line in code page 1252 without the characters it lacks"
+    else
+        echo "DIFFERENT: $name in code page 1252"
+        failures=$((failures + 1))
+    fi
+done
+
 echo "compare_outputs: $((checks - failures)) of $checks outputs the same"
 [[ $failures -eq 0 ]]

@@ -1,6 +1,7 @@
 // What the link sees of the USB side, for diagnostics (velnoctl list).
 #pragma once
 
+#include <velno/carried_error.h>
 #include <velno/velnohwi_export.h>
 
 #include <cstdint>
@@ -24,7 +25,8 @@ struct HidInterface {
 // Why the first keypad interface cannot be opened now: empty when it opens
 // or when no keypad is present. std::errc::permission_denied means the
 // user may not use the keypad's device node.
-[[nodiscard]] VELNOHWI_EXPORT std::error_code KeypadOpenError();
+[[nodiscard]] VELNOHWI_EXPORT CarriedError CarriedKeypadOpenError();
+[[nodiscard]] inline std::error_code KeypadOpenError() { return Rebuilt(CarriedKeypadOpenError()); }
 
 // Why the virtual keypad that VELNO_VIRTUAL_KEYPAD names cannot serve: empty
 // when the variable is unset or empty, or when its state file can serve (a
@@ -37,6 +39,7 @@ struct HidInterface {
 // written (one without any write bit counts so for the superuser too). A
 // read-only state file is no error here: it stands for a keypad this user
 // may not open (KeypadOpenError).
-[[nodiscard]] VELNOHWI_EXPORT std::error_code VirtualKeypadError();
+[[nodiscard]] VELNOHWI_EXPORT CarriedError CarriedVirtualKeypadError();
+[[nodiscard]] inline std::error_code VirtualKeypadError() { return Rebuilt(CarriedVirtualKeypadError()); }
 
 }  // namespace velno

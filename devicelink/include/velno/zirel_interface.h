@@ -15,6 +15,7 @@
 // it. A link that is merely open holds none.
 #pragma once
 
+#include <velno/carried_error.h>
 #include <velno/link_messages.h>
 #include <velno/velnohwi_export.h>
 #include <velno/window_handle.h>
@@ -65,7 +66,8 @@ public:
     // keypad is open. The open's own reason (std::errc::permission_denied...)
     // when the keypad could not be opened. std::errc::io_error: the keypad
     // did not take the request.
-    [[nodiscard]] std::error_code StartError() const;
+    [[nodiscard]] std::error_code StartError() const { return Rebuilt(CarriedStartError()); }
+    [[nodiscard]] CarriedError CarriedStartError() const;
     // Opens the keypad now if none is open; whether one is open afterwards.
     bool CreatePipe();
     // Closes the keypad; a running worker opens it again on its next pass.

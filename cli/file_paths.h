@@ -1,0 +1,20 @@
+// Paths as velnoctl has them: UTF-8 text from the command line. Windows
+// names files in UTF-16, and a narrow path there would go through the ANSI
+// code page and lose every character it lacks.
+#pragma once
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace velno::cli {
+
+[[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view path);
+[[nodiscard]] std::string Utf8FromPath(const std::filesystem::path& path);
+
+// std::fopen by a UTF-8 path; on failure null with errno set, EISDIR for a
+// folder on every system.
+[[nodiscard]] std::FILE* OpenFile(std::string_view path, const char* mode);
+
+}  // namespace velno::cli
