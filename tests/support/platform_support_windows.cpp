@@ -275,15 +275,12 @@ int ExitStatus(int systemResult) { return systemResult; }
 
 std::string InFileEncoding(const std::string& utf8)
 {
-    const int size = static_cast<int>(utf8.size());
-    std::wstring wide(static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0)), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), static_cast<int>(wide.size()));
-    const int wideSize = static_cast<int>(wide.size());
+    const std::wstring wide = Wide(utf8);
+    const int size = static_cast<int>(wide.size());
     std::string narrow(
-        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, nullptr, 0, nullptr, nullptr)),
+        static_cast<std::size_t>(WideCharToMultiByte(CP_ACP, 0, wide.data(), size, nullptr, 0, nullptr, nullptr)),
         '\0');
-    WideCharToMultiByte(CP_ACP, 0, wide.data(), wideSize, narrow.data(), static_cast<int>(narrow.size()), nullptr,
-                        nullptr);
+    WideCharToMultiByte(CP_ACP, 0, wide.data(), size, narrow.data(), static_cast<int>(narrow.size()), nullptr, nullptr);
     return narrow;
 }
 
