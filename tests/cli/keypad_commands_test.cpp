@@ -5,6 +5,7 @@
 // of about 10 ms per block, so a whole one takes at least 0.67 s.
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
+#include "tests/cli/virtual_keypad_fixture.h"
 #include "tests/support/platform_support.h"
 
 #include <algorithm>
@@ -22,8 +23,6 @@ namespace {
 
 using cli::Environment;
 using cli::ErrorStream;
-
-constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 Ran RunWithErr(const std::vector<std::string>& args, std::ostream& err, ErrorStream errorStream = ErrorStream::Plain,
                const Environment& environment = FixedTime())
@@ -83,21 +82,8 @@ private:
 std::string UserDat() { return FixturePath("USER.dat").string(); }
 std::string VariedDat() { return FixturePath("varied.dat").string(); }
 
-class KeypadCommands : public ScratchFolderTest {
+class KeypadCommands : public VirtualKeypadTest {
 protected:
-    void SetUp() override
-    {
-        ScratchFolderTest::SetUp();
-        // Read when the link is made, at each command: no test reaches USB.
-        ASSERT_TRUE(test::SetEnvironment(kVirtualKeypadVariable, StateFile()));
-    }
-    void TearDown() override
-    {
-        test::ClearEnvironment(kVirtualKeypadVariable);
-        ScratchFolderTest::TearDown();
-    }
-
-    [[nodiscard]] std::string Path(const std::string& name) const { return InFolder(name).string(); }
     // What the folder holds, less the transfer's lock file where it stays.
     [[nodiscard]] std::set<std::string> Left() const
     {
@@ -106,9 +92,6 @@ protected:
             names.erase("keypad.state.lock");
         return names;
     }
-    [[nodiscard]] std::string StateFile() const { return Path("keypad.state"); }
-    // A keypad with its start-up configuration.
-    void PlugIn() const { WriteBytes(StateFile(), ""); }
     void PullOut() const { fs::remove(StateFile()); }
 
     // What `pack` makes of a file: what the keypad keeps after a write.

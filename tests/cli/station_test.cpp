@@ -6,6 +6,7 @@
 #include "cli/station_log.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
+#include "tests/cli/virtual_keypad_fixture.h"
 #include "tests/support/platform_support.h"
 
 #include <algorithm>
@@ -30,7 +31,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 // How long the operator waits for the station to say something before the
 // test gives up; only a fault takes this long.
 constexpr auto kPatience = 30s;
@@ -120,23 +120,9 @@ enum class Keypad {
     TerminatedMidWrite,  // a termination request while it is written; the run ends
 };
 
-class Station : public ScratchFolderTest {
+class Station : public VirtualKeypadTest {
 protected:
-    void SetUp() override
-    {
-        ScratchFolderTest::SetUp();
-        ASSERT_TRUE(test::SetEnvironment(kVirtualKeypadVariable, StateFile()));
-    }
-    void TearDown() override
-    {
-        test::ClearEnvironment(kVirtualKeypadVariable);
-        ScratchFolderTest::TearDown();
-    }
-
-    [[nodiscard]] std::string Path(const std::string& name) const { return InFolder(name).string(); }
-    [[nodiscard]] std::string StateFile() const { return Path("keypad.state"); }
     [[nodiscard]] std::string LockFile() const { return StateFile() + ".lock"; }
-    void PlugIn() const { WriteBytes(StateFile(), ""); }
 
     [[nodiscard]] static std::string Packed(const std::string& file)
     {
