@@ -13,8 +13,9 @@ namespace velno::cli {
 [[nodiscard]] std::filesystem::path PathFromUtf8(std::string_view path);
 [[nodiscard]] std::string Utf8FromPath(const std::filesystem::path& path);
 
-// std::fopen by a UTF-8 path; on failure null with errno set, EISDIR for a
-// folder on every system.
+// std::fopen by a UTF-8 path; on failure null with errno set. A folder that
+// cannot be opened fails with EISDIR on Windows too, where the system
+// itself says EACCES.
 [[nodiscard]] std::FILE* OpenFile(std::string_view path, const char* mode);
 
 }  // namespace velno::cli
