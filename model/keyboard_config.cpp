@@ -98,6 +98,38 @@ void SetKeySequence(KeyboardConfig& config, int k, int layer, std::span<const Ke
     AssignCodes(key.layers[layer], codes);
 }
 
+KeySet ShowLayer(KeyboardConfig& config, int layer)
+{
+    const int before = config.currentLayer;
+    config.currentLayer = layer;
+    KeySet changed;
+    for (int k = 0; k < KeyCount; ++k) {
+        const KeyRecord& key = config.keys[k];
+        // A switch key's face does not depend on the layer.
+        if (key.layerSwitch == 0 && !std::ranges::equal(key.layers[before].Codes(), key.layers[layer].Codes()))
+            changed.push_back(k);
+    }
+    return changed;
+}
+
+KeyRecord CopyKey(const KeyboardConfig& config, int k)
+{
+    const KeyRecord& key = config.keys[k];
+    KeyRecord copied;
+    copied.layerSwitch = key.layerSwitch;
+    if (key.layerSwitch == 0)
+        copied.layers[0] = key.layers[config.currentLayer];
+    return copied;
+}
+
+void PasteKey(KeyboardConfig& config, int k, const KeyRecord& copied)
+{
+    if (copied.layerSwitch != 0)
+        SetLayerSwitch(config, k, copied.layerSwitch);
+    else
+        SetKeySequence(config, k, config.currentLayer, copied.layers[0].Codes());
+}
+
 namespace {
 
 void AssignCardCodes(CodeSequence& to, const CodeSequence& from)

@@ -100,6 +100,19 @@ void SetLayerSwitch(KeyboardConfig& config, int k, std::int32_t n);
 // layer index `layer` (0..2) becomes `codes`; the other layers stay.
 void SetKeySequence(KeyboardConfig& config, int k, int layer, std::span<const KeyCode> codes);
 
+// Shows layer index `layer` (0..2) on the key faces and returns the keys
+// whose faces change with it: ordinary keys whose codes differ between the
+// layer shown before and this one.
+[[nodiscard]] KeySet ShowLayer(KeyboardConfig& config, int layer);
+
+// What Copy Key takes of key k: its switch, or its codes on the shown layer
+// (in layer slot 0 of the copy).
+[[nodiscard]] KeyRecord CopyKey(const KeyboardConfig& config, int k);
+
+// Paste Key: key k takes the switch of `copied`, or becomes ordinary with
+// the copied codes on the shown layer; its other layers stay.
+void PasteKey(KeyboardConfig& config, int k, const KeyRecord& copied);
+
 // Whether two configurations program the keypad alike: every key's switch
 // and its codes on layers 1..3 (up to each count), the card tracks and the
 // key properties. The shown layer, the chosen key and codes past a count do

@@ -125,6 +125,37 @@ TEST(KeyboardConfig, SwitchEmptiesTheLayersAndClearLayerMakesTheKeyOrdinary)
     EXPECT_EQ(config.keys[6].layers[1].count, 0);
 }
 
+// Copy takes the shown layer's codes (or the switch) and Paste puts them on
+// the shown layer of another key, which may be on another layer by then.
+TEST(KeyboardConfig, CopyAndPasteAKeyOnTheShownLayer)
+{
+    KeyboardConfig config = Defaults();
+    Give(config, 2, 0, {10});
+    Give(config, 2, 1, {11, 12});
+    Give(config, 5, 0, {20});
+    Give(config, 5, 2, {21});
+    config.currentLayer = 1;
+    const KeyRecord codes = CopyKey(config, 2);
+    EXPECT_EQ(codes.layerSwitch, 0);
+    EXPECT_EQ(CodesOf(codes.layers[0]), (std::vector<KeyCode>{11, 12}));
+
+    config.currentLayer = 2;
+    PasteKey(config, 5, codes);
+    EXPECT_EQ(CodesOf(config.keys[5].layers[2]), (std::vector<KeyCode>{11, 12}));
+    EXPECT_EQ(CodesOf(config.keys[5].layers[0]), (std::vector<KeyCode>{20}));
+
+    SetLayerSwitch(config, 7, 3);
+    const KeyRecord layerSwitch = CopyKey(config, 7);
+    EXPECT_EQ(layerSwitch.layerSwitch, 3);
+    PasteKey(config, 5, layerSwitch);
+    EXPECT_EQ(config.keys[5].layerSwitch, 3);
+    EXPECT_EQ(config.keys[5].layers[0].count, 0);
+    // Codes pasted on a switch key make it ordinary again.
+    PasteKey(config, 5, codes);
+    EXPECT_EQ(config.keys[5].layerSwitch, 0);
+    EXPECT_EQ(CodesOf(config.keys[5].layers[2]), (std::vector<KeyCode>{11, 12}));
+}
+
 TEST(KeyboardConfig, SettingASequenceMakesTheKeyOrdinaryAndKeepsOtherLayers)
 {
     KeyboardConfig config = Defaults();
