@@ -1,10 +1,8 @@
 // VelnoU: programs the keypad. Takes no arguments.
-#include "app/bitmaps.h"
 #include "app/platform/display.h"
 #include "app/zirel_unp_app.h"
 
 #include <QApplication>
-#include <QIcon>
 
 #include <cstdio>
 
@@ -15,10 +13,7 @@ int main(int argc, char** argv)
         return 1;
     }
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("VelnoU"));
-    // The desktop entry's id: window grouping, and the Wayland app id.
-    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velno.VelnoU"));
-    application.setWindowIcon(velno::ApplicationIcon());
+    velno::CZirelUnpApp::SetUpApplication(application);
     velno::App().InitInstance();
     return 0;
 }

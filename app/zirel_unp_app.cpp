@@ -1,10 +1,13 @@
 #include "app/zirel_unp_app.h"
 
+#include "app/bitmaps.h"
 #include "app/platform/data_folder.h"
 #include "app/platform/language.h"
 #include "app/platform/qt_translations.h"
 #include "app/platform/resources.h"
 #include "app/zirel_unp_dlg.h"
+
+#include <QApplication>
 
 namespace velno {
 
@@ -30,11 +33,24 @@ void CZirelUnpApp::PrepareStart(const std::filesystem::path& dataFolder, Languag
     platform::SetLanguageInForce(inForce);
 }
 
-bool CZirelUnpApp::InitInstance()
+void CZirelUnpApp::SetUpApplication(QApplication& application)
+{
+    QApplication::setApplicationName(QStringLiteral("VelnoU"));
+    // The desktop entry's id: window grouping, and the Wayland app id.
+    QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velno.VelnoU"));
+    application.setWindowIcon(ApplicationIcon());
+}
+
+void CZirelUnpApp::Start()
 {
     PrepareStart(platform::DataFolder().toStdString(), platform::SystemDefaultLanguage());
     // Without them Qt's own dialogs stay English, which the program can live with.
     static_cast<void>(platform::InstallQtTranslations(platform::LanguageInForce()));
+}
+
+bool CZirelUnpApp::InitInstance()
+{
+    Start();
     CZirelUnpDlg dialog(m_config, m_keyNames);
     dialog.DoModal();
     return false;

@@ -10,6 +10,8 @@
 
 #include <filesystem>
 
+class QApplication;
+
 namespace velno {
 
 class CZirelUnpApp {
@@ -18,9 +20,18 @@ public:
     CZirelUnpApp(const CZirelUnpApp&) = delete;
     CZirelUnpApp& operator=(const CZirelUnpApp&) = delete;
 
+    // What the program sets on `application` before anything shows: its
+    // name, the desktop entry's id and the icon.
+    static void SetUpApplication(QApplication& application);
+
     // Runs the whole program: start-up, then the main window until it
     // closes. Returns false, as there is nothing more to run afterwards.
     bool InitInstance();
+
+    // The start-up before the main window: PrepareStart in the user's data
+    // folder and the system's language, then Qt's own texts in the language
+    // in force.
+    void Start();
 
     // The start-up steps before the main window, apart so that tests can
     // run them: defaults, key names in the system's language, then the

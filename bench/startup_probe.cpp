@@ -1,11 +1,8 @@
 // The program's start-up up to its main window on the screen, then exit:
 // what bench_startup times against a minimal dialog program. It runs the
-// program's own start-up (application object, key names, Language.ini, the
-// main window with its link) and quits once the window has been painted.
+// program's own start-up as main runs it (application object, key names,
+// Language.ini, Qt's translations, the main window with its link) and quits once the window has been painted.
 // With VELNO_PROBE_PHASES set it prints how long each phase took.
-#include "app/bitmaps.h"
-#include "app/platform/data_folder.h"
-#include "app/platform/resources.h"
 #include "app/zirel_unp_app.h"
 #include "app/zirel_unp_dlg.h"
 #include "bench/probe_phases.h"
@@ -20,12 +17,11 @@ int main(int argc, char** argv)
     velno::bench::StartPhases();
     QApplication application(argc, argv);
     Phase("application");
-    QApplication::setApplicationName(QStringLiteral("VelnoU"));
-    application.setWindowIcon(velno::ApplicationIcon());
-    Phase("icon");
+    velno::CZirelUnpApp::SetUpApplication(application);
+    Phase("set up");
     velno::CZirelUnpApp& app = velno::App();
-    app.PrepareStart(velno::platform::DataFolder().toStdString(), velno::platform::SystemDefaultLanguage());
-    Phase("prepare");
+    app.Start();
+    Phase("start");
     int result = 0;
     {
         velno::CZirelUnpDlg dialog(app.m_config, app.m_keyNames);
