@@ -1,17 +1,17 @@
 // The program's main window: the keypad picture with its 21 keys, the layer
 // selector, the description of the key under the pointer, the keypad's USB
 // status, and the tool bar and menu bar with every command of the program.
+// It shows the document and the keypad's status and forwards the commands;
+// the work lives in ConfigDocument, KeypadStatus and KeypadTransfer.
 #pragma once
 
 #include "app/button_ctrl.h"
-#include "app/edit_history.h"
-#include "app/keypad_cursor.h"
+#include "app/config_document.h"
+#include "app/keypad_status.h"
 #include "app/keypad_transfer.h"
 #include "app/picture_ctrl.h"
 #include "app/platform/posted_messages.h"
 #include "app/resource_ids.h"
-#include "legend/legend_sheet.h"
-#include "legend/legend_texts.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
 #include <velno/zirel_interface.h>
@@ -22,22 +22,20 @@
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
-#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 
 #include <array>
-#include <cstdint>
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
-#include <system_error>
 
 class QAction;
-class QFocusEvent;
-class QKeyEvent;
-class QMenu;
 
 namespace velno {
+
+class KeypadKeyboardAccess;
 
 class CZirelUnpDlg : public platform::MessageWindowBase<CZirelUnpDlg, QDialog> {
     Q_OBJECT
@@ -98,28 +96,16 @@ public:
     [[nodiscard]] QToolBar& ToolBar() { return m_wndToolBar; }
     [[nodiscard]] QMenuBar& MenuBar() { return m_menuBar; }
     [[nodiscard]] KeypadTransfer& Transfer() { return m_transfer; }
-    [[nodiscard]] CEditHistory& History() { return m_history; }
-    // The texts typed for the key legends, which belong to the configuration.
-    [[nodiscard]] legend::LegendTexts& Legends() { return m_legendTexts; }
-    // The file last opened or saved, which Save offers next; empty at first.
-    [[nodiscard]] const QString& FileName() const { return m_strFileName; }
+    [[nodiscard]] KeypadStatus& Status() { return m_status; }
+    [[nodiscard]] ConfigDocument& Document() { return m_document; }
+    // The action of command `commandId`, shared by its menu item and its
+    // tool bar button; nullptr for a command the window does not have.
+    [[nodiscard]] QAction* Action(int commandId) const;
 
-    // Whether the configuration and its legend texts may be replaced or
-    // dropped: true when they have no unsaved changes, or the user saved them
-    // or chose to discard them.
-    [[nodiscard]] bool MaySetAside();
-
-    std::int32_t m_bDeviceOnline = 0;
-    std::int32_t m_bRestartOnClose = 0;
-    // The keypad is plugged in but this user may not open it: the status
-    // says so, and Read and Write tell how to allow access.
-    bool m_bAccessRefused = false;
-    // The virtual keypad named in the environment cannot serve (its state
-    // file is a folder, a device, or in a folder that may not be written).
-    std::error_code m_virtualKeypadError;
+    // A language switch closes the window to start the program again.
+    [[nodiscard]] bool RestartsOnClose() const { return m_bRestartOnClose; }
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
     // Starts a new instance of the program as this one closes.
@@ -130,50 +116,22 @@ protected:
 
 private:
     void OnInitDialog();
-    void CreateMenuBar();
+    void CreateCommands();
     void CreateToolBar();
     void PlaceControls();
     void SwitchLanguage(bool toChinese);
     void SelectFirstLayer();
-    [[nodiscard]] QAction* AddMenuCommand(QMenu& menu, int commandId);
-    void ConnectCommand(QAction* action, int commandId);
-    // Whether the keypad is on-line; the "No Device" box (or the one about
-    // access) when it is not.
-    [[nodiscard]] bool KeypadOnline();
-    void CheckRefusedKeypad();
-    void ShowStatus(int bitmapId, int textId);
+    void ShowStatus(KeypadStatus::State state);
     // Every key face again, after the settings changed under them.
     void RefreshAllKeyFaces();
-    void CreateEditMenu();
-    // The configuration a language switch hands to the next instance.
-    void TakeHandover();
-    [[nodiscard]] bool SaveTo(const QString& offered);
-    // Whether the virtual keypad named in the environment cannot serve; if
-    // so, the status says it.
-    [[nodiscard]] bool ShowVirtualKeypadError();
-    [[nodiscard]] QString SequenceText(int k, int layer, const char* separator) const;
-    // Key k on all three layers as the description box has it, uncut, each
-    // line ending in CR LF; empty for a key that sends nothing.
-    [[nodiscard]] QString DescriptionText(int k) const;
-
-    // Keyboard use and screen readers: the tab order, the arrow keys over
-    // the keypad, and the accessible names.
-    void SetUpKeyboardAccess();
-    [[nodiscard]] int KeyIndexOf(const QObject* object) const;
-    // The key whose focus the keyboard shows, or -1.
-    [[nodiscard]] int KeyboardFocusKey() const;
-    // Whether the arrow key `event` was taken to move the focus from key k.
-    [[nodiscard]] bool MoveKeyFocus(int k, const QKeyEvent& event);
-    // The description box after `event` on key k, or on the box (k = -1).
-    void DescribeFocus(int k, const QFocusEvent& event);
-    void NameKey(int k);
     void NameAllKeys();
-    void NameStatus();
 
     KeyboardConfig& m_config;
     const KeyNameTable& m_keyNames;
+    ConfigDocument m_document;
     CZirelInterface m_link;
     KeypadTransfer m_transfer;
+    KeypadStatus m_status;
     QMenuBar m_menuBar;
     QWidget m_client;  // the dialog's client area, below the menu bar
     QToolBar m_wndToolBar;
@@ -184,24 +142,12 @@ private:
     QLabel m_statusText;
     CPictureCtrl m_statusPicture;
     QPlainTextEdit m_description;
-    KeypadCursor m_keyCursor;  // where the arrow keys are on the keypad
-    QTimer m_accessCheck;
-    legend::LegendTexts m_legendTexts;
-    CEditHistory m_history;
-    QString m_strFileName;
+    std::unique_ptr<KeypadKeyboardAccess> m_access;
+    std::map<int, QAction*> m_actions;  // by command id; the window owns them
+    bool m_bRestartOnClose = false;
     bool m_bClosing = false;  // the user has agreed to close
     // What Copy Key took: the key's switch, or its codes on the shown layer.
     std::optional<KeyRecord> m_copiedKey;
-    // The layer, size and paper last chosen for the legends, for the next time.
-    std::optional<legend::SheetOptions> m_legendOptions;
-    QAction* m_pUndo = nullptr;
-    QAction* m_pRedo = nullptr;
 };
-
-// The description as the box shows it: `text` as it stands when it fits in
-// `boxWidth` pixels (`textWidth` being its width as one line); otherwise an
-// estimate of the characters that fit, less ten, cut just after its last "+"
-// and followed by " ...".
-[[nodiscard]] QString CutDescription(const QString& text, int textWidth, int boxWidth);
 
 }  // namespace velno

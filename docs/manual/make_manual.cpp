@@ -131,11 +131,11 @@ QImage MainWindow(KeyboardConfig& config, const KeyNameTable& names)
     CZirelUnpDlg window(config, names);
     window.show();
     QDeadlineTimer deadline(10000);
-    while (window.m_bDeviceOnline != 1 && !deadline.hasExpired()) {
+    while (!window.Status().Online() && !deadline.hasExpired()) {
         Settle();
         QThread::msleep(20);
     }
-    if (window.m_bDeviceOnline != 1)
+    if (!window.Status().Online())
         Fail(QStringLiteral("the main window did not see the virtual keypad"));
     // As after Open: the faces show what the keys send on layer 1.
     for (int k = 0; k < KeyCount; ++k)

@@ -69,7 +69,7 @@ bool ShootEditedMainWindow(ProgramWindows& windows, const QDir& folder, const QS
     if (!QTest::qWaitForWindowExposed(&window))
         return false;
     KeyboardConfig& config = windows.Config();
-    static_cast<void>(window.History().Record([&config] { SetLayerSwitch(config, 7, 2); }));
+    static_cast<void>(window.Document().History().Record([&config] { SetLayerSwitch(config, 7, 2); }));
     window.RefreshKeyFace(7);
     window.activateWindow();
     static_cast<void>(QTest::qWaitForWindowActive(&window));

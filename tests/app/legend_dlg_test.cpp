@@ -353,7 +353,7 @@ void LegendDlgTest::typedTextsAreOneChangeOfTheDocument()
         TypeInto(dialog, RowOf(dialog, 1, 4), QStringLiteral("Tea"));
         // Left open: Close keeps it.
     });
-    const legend::LegendTexts& texts = window.Legends();
+    const legend::LegendTexts& texts = window.Document().Legends();
     QCOMPARE(texts.Custom(0, 0), Text("Coffee"));
     QCOMPARE(texts.Custom(0, 1), Text(""));
     QCOMPARE(texts.Custom(0, 2), std::optional<std::string>(QString(66, QChar(0x5496)).toStdString()));
@@ -381,9 +381,9 @@ void LegendDlgTest::typedTextsAreOneChangeOfTheDocument()
     QVERIFY(window.isWindowModified());
 
     // Nothing typed: no change at all.
-    const int steps = window.History().Stack().count();
+    const int steps = window.Document().History().Stack().count();
     UseLegendDialog(window, [](CLegendDlg&) {});
-    QCOMPARE(window.History().Stack().count(), steps);
+    QCOMPARE(window.Document().History().Stack().count(), steps);
 }
 
 void LegendDlgTest::saveAndOpenCarryTheLegendFile()
@@ -401,12 +401,12 @@ void LegendDlgTest::saveAndOpenCarryTheLegendFile()
     QVERIFY(!QFile::exists(plainFile + QStringLiteral(".legend")));
 
     const KeyboardConfig config = m_app.m_config;
-    static_cast<void>(window.History().Record([&window] {
-        window.Legends().SetCustom(0, 0, "Coffee");
-        window.Legends().SetCustom(1, 20, "");
-        window.Legends().SetCustom(2, 7, "咖啡");
+    static_cast<void>(window.Document().History().Record([&window] {
+        window.Document().Legends().SetCustom(0, 0, "Coffee");
+        window.Document().Legends().SetCustom(1, 20, "");
+        window.Document().Legends().SetCustom(2, 7, "咖啡");
     }));
-    const legend::LegendTexts typed = window.Legends();
+    const legend::LegendTexts typed = window.Document().Legends();
     AnswerFileDialogs(file);
     window.OnSave();
     QVERIFY(!window.isWindowModified());
@@ -416,18 +416,18 @@ void LegendDlgTest::saveAndOpenCarryTheLegendFile()
     QCOMPARE(WithoutDate(saved), WithoutDate(FileBytes(plainFile)));
 
     window.OnNew();
-    QVERIFY(window.Legends().Empty());
+    QVERIFY(window.Document().Legends().Empty());
     QVERIFY(!window.isWindowModified());
 
     window.OnOpen();
-    QCOMPARE(window.Legends(), typed);
+    QCOMPARE(window.Document().Legends(), typed);
     QVERIFY(SameKeypadSettings(m_app.m_config, config));
     QVERIFY(!window.isWindowModified());
     QCOMPARE(FileBytes(file), saved);
 
     // Every text taken away: the file beside it says so rather than keep
     // texts that are no longer the configuration's.
-    static_cast<void>(window.History().Record([&window] { window.Legends() = {}; }));
+    static_cast<void>(window.Document().History().Record([&window] { window.Document().Legends() = {}; }));
     QVERIFY(window.isWindowModified());
     window.OnSave();
     QVERIFY(!window.isWindowModified());
@@ -465,9 +465,9 @@ void LegendDlgTest::legendFileThatCannotBeRead()
         broken.write(content);
     }
     // Other keys and texts in the window, which Open replaces.
-    static_cast<void>(window.History().Record([this, &window] {
+    static_cast<void>(window.Document().History().Record([this, &window] {
         SetCodes(m_app.m_config, 0, 0, {});
-        window.Legends().SetCustom(0, 3, "Tea");
+        window.Document().Legends().SetCustom(0, 3, "Tea");
     }));
 
     std::optional<SeenBox> seen;
@@ -480,8 +480,8 @@ void LegendDlgTest::legendFileThatCannotBeRead()
                  && QString(seen->text).remove(QDir::toNativeSeparators(legendFile)).contains(reason),
              qPrintable(seen->text));
     QVERIFY(SameKeypadSettings(m_app.m_config, saved));
-    QCOMPARE(window.FileName(), file);
-    QVERIFY(window.Legends().Empty());
+    QCOMPARE(window.Document().FileName(), file);
+    QVERIFY(window.Document().Legends().Empty());
     QVERIFY(!window.isWindowModified());
 }
 
@@ -500,9 +500,9 @@ void LegendDlgTest::legendFileThatCannotBeWritten()
     QVERIFY(QFile::setPermissions(legendFile, QFileDevice::ReadOwner | QFileDevice::ReadUser));
     const auto unlock = qScopeGuard(
         [&legendFile] { QFile::setPermissions(legendFile, QFileDevice::ReadOwner | QFileDevice::WriteOwner); });
-    static_cast<void>(window.History().Record([this, &window] {
+    static_cast<void>(window.Document().History().Record([this, &window] {
         SetCodes(m_app.m_config, 2, 0, {kA});
-        window.Legends().SetCustom(0, 2, "Milk");
+        window.Document().Legends().SetCustom(0, 2, "Milk");
     }));
 
     AnswerFileDialogs(file);
@@ -512,11 +512,11 @@ void LegendDlgTest::legendFileThatCannotBeWritten()
     QVERIFY2(seen.has_value(), "no box told of the legend file");
     QVERIFY2(seen->text.contains(QDir::toNativeSeparators(legendFile)), qPrintable(seen->text));
     QVERIFY(QFile::exists(file));
-    QCOMPARE(window.FileName(), file);
+    QCOMPARE(window.Document().FileName(), file);
     QVERIFY(window.isWindowModified());
-    QVERIFY(!window.History().KeypadSettingsModified());
+    QVERIFY(!window.Document().History().KeypadSettingsModified());
     window.unsavedAnswer = IDCANCEL;
-    QVERIFY(!window.MaySetAside());
+    QVERIFY(!window.Document().MaySetAside());
     QCOMPARE(window.unsavedAsked, 1);
 }
 

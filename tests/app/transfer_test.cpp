@@ -89,7 +89,7 @@ private:
             if (!label->text().isEmpty())
                 text = label->text();
         boxes.push_back(
-            {box->windowTitle(), text, m_dlg.Transfer().m_pProgressBox != nullptr, m_dlg.m_bDeviceOnline == 1});
+            {box->windowTitle(), text, m_dlg.Transfer().m_pProgressBox != nullptr, m_dlg.Status().Online()});
         for (QPushButton* button : box->findChildren<QPushButton*>()) {
             if (button->text() == QStringLiteral("Ok")) {
                 button->click();
@@ -181,7 +181,7 @@ void TransferTest::PlugKeypad(const QByteArray& content)
     QVERIFY(plug.open(QIODevice::WriteOnly));
     QCOMPARE(plug.write(content), content.size());
     plug.close();
-    QTRY_COMPARE_WITH_TIMEOUT(Window().m_bDeviceOnline, 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(Window().Status().Online(), 5000);
 }
 
 void TransferTest::writeThenReadBack()
@@ -195,7 +195,7 @@ void TransferTest::writeThenReadBack()
     config.keyProperty = {1, 1, 1};
     config.tracks[2].enabled = 0;
     const KeyboardConfig written = config;
-    QVERIFY(dlg.History().Modified());
+    QVERIFY(dlg.Document().History().Modified());
 
     {
         BoxWatcher watcher(dlg);
@@ -211,7 +211,7 @@ void TransferTest::writeThenReadBack()
     }
     QVERIFY(dlg.Transfer().m_pProgressBox == nullptr);
     // What the keypad holds counts as saved.
-    QVERIFY(!dlg.History().Modified());
+    QVERIFY(!dlg.Document().History().Modified());
     QFile state(m_keypadFile);
     QVERIFY(state.open(QIODevice::ReadOnly));
     const QByteArray stored = state.readAll();
@@ -224,7 +224,7 @@ void TransferTest::writeThenReadBack()
         dlg.RefreshKeyFace(k);
     QCOMPARE(dlg.KeyButton(0).text(), QString());
     // Nothing unsaved, so Read has nothing to ask first.
-    dlg.History().MarkSaved();
+    dlg.Document().History().MarkSaved();
     {
         BoxWatcher watcher(dlg);
         dlg.OnReadKeyboard();
@@ -233,8 +233,8 @@ void TransferTest::writeThenReadBack()
         QVERIFY(watcher.boxes[0].overProgressBox);
     }
     QVERIFY(dlg.Transfer().m_bReadSucceeded);
-    QVERIFY(!dlg.History().Modified());
-    QVERIFY(dlg.History().Stack().canUndo());  // Read is undone like any change
+    QVERIFY(!dlg.Document().History().Modified());
+    QVERIFY(dlg.Document().History().Stack().canUndo());  // Read is undone like any change
     QVERIFY(Packed(config) == expected);
     QCOMPARE(config.keyProperty.mode, 1);
     QCOMPARE(config.tracks[2].enabled, 0);
@@ -250,9 +250,9 @@ void TransferTest::legendTextsStayOutOfTheKeypad()
 {
     CZirelUnpDlg& dlg = Window();
     PlugKeypad();
-    static_cast<void>(dlg.History().Record([&dlg, this] {
+    static_cast<void>(dlg.Document().History().Record([&dlg, this] {
         SetCodes(m_app.m_config, 0, 0, {kA});
-        dlg.Legends().SetCustom(0, 0, "Coffee");
+        dlg.Document().Legends().SetCustom(0, 0, "Coffee");
     }));
     {
         BoxWatcher watcher(dlg);
@@ -260,7 +260,7 @@ void TransferTest::legendTextsStayOutOfTheKeypad()
         QCOMPARE(watcher.boxes.size(), std::size_t{1});
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data write success !"));
     }
-    QVERIFY(!dlg.History().KeypadSettingsModified());
+    QVERIFY(!dlg.Document().History().KeypadSettingsModified());
     QVERIFY(dlg.isWindowModified());
     {
         BoxWatcher watcher(dlg);
@@ -268,7 +268,7 @@ void TransferTest::legendTextsStayOutOfTheKeypad()
         QCOMPARE(watcher.boxes.size(), std::size_t{1});
         QCOMPARE(watcher.boxes[0].text, QStringLiteral("Keyboard data read success !"));
     }
-    QCOMPARE(dlg.Legends().Custom(0, 0), std::optional<std::string>("Coffee"));
+    QCOMPARE(dlg.Document().Legends().Custom(0, 0), std::optional<std::string>("Coffee"));
     QVERIFY(dlg.isWindowModified());
 }
 
@@ -287,7 +287,7 @@ void TransferTest::unplugDuringRead()
     dlg.RefreshKeyFace(3);
     const KeyboardConfig before = config;
     // As if just saved: Read has nothing to ask first.
-    dlg.History().MarkSaved();
+    dlg.Document().History().MarkSaved();
 
     BoxWatcher watcher(dlg);
     watcher.onProgressBox = [this] { QFile::remove(m_keypadFile); };
@@ -315,7 +315,7 @@ void TransferTest::noKeypad()
 {
     QFETCH(bool, write);
     CZirelUnpDlg& dlg = Window();
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
     SetCodes(m_app.m_config, 1, 0, {kA});
     const auto before = Packed(m_app.m_config);
 
@@ -346,7 +346,8 @@ void TransferTest::refusedTransferShowsTheFailureAtOnce()
     CZirelUnpDlg& dlg = Window();
     // The window still believes in a keypad the link no longer has open:
     // the link refuses the transfer and no result will come.
-    dlg.m_bDeviceOnline = 1;
+    dlg.Status().OnLinkOnline();
+    QVERIFY(dlg.Status().Online());
 
     BoxWatcher watcher(dlg);
     write ? dlg.OnWriteKeyboard() : dlg.OnReadKeyboard();

@@ -2,10 +2,13 @@
 // configuration, the commands that change it, the USB status from a virtual
 // keypad, and the language commands with the restart.
 #include "app/file_commands.h"
+#include "app/key_texts.h"
+#include "app/main_commands.h"
 #include "app/msg_box.h"
 #include "app/platform/resources.h"
 #include "app/zirel_unp_app.h"
 #include "app/zirel_unp_dlg.h"
+#include "strings/string_table.h"
 #include "tests/app/dialog_test_support.h"
 
 #include <QAction>
@@ -28,6 +31,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -561,7 +565,7 @@ void ZirelUnpDlgTest::statusFollowsTheKeypad()
     TestDlg& dlg = Window();
     QCOMPARE(dlg.StatusText().text(), QStringLiteral("USB Off-Line"));
     QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
 
     {
         QFile plug(m_keypadFile);
@@ -569,12 +573,12 @@ void ZirelUnpDlgTest::statusFollowsTheKeypad()
     }
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB On-Line"), 5000);
     QCOMPARE(dlg.StatusPicture().BitmapId(), 164);
-    QCOMPARE(dlg.m_bDeviceOnline, 1);
+    QVERIFY(dlg.Status().Online());
 
     QVERIFY(QFile::remove(m_keypadFile));
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), QStringLiteral("USB Off-Line"), 5000);
     QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
 }
 
 // A virtual keypad whose state file is a folder: the window says so from
@@ -587,7 +591,7 @@ void ZirelUnpDlgTest::virtualKeypadThatCannotServe()
     QCOMPARE(dlg.StatusText().text(), QStringLiteral("Virtual Keypad Unusable"));
     QTest::qWait(100);
     QCOMPARE(dlg.StatusText().text(), QStringLiteral("Virtual Keypad Unusable"));
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
     for (const int command : {ID_WRITE_KEYBOARD, ID_READ_KEYBOARD}) {
         std::optional<SeenBox> seen;
         AnswerNextBox(seen);
@@ -629,7 +633,7 @@ void ZirelUnpDlgTest::keypadThatRefusesThisUser()
     TestDlg& dlg = Window();
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), status, 5000);
     QCOMPARE(dlg.StatusPicture().BitmapId(), 165);
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
 
     for (const int command : {ID_WRITE_KEYBOARD, ID_READ_KEYBOARD}) {
         std::optional<SeenBox> seen;
@@ -646,19 +650,19 @@ void ZirelUnpDlgTest::keypadThatRefusesThisUser()
 
     // Access granted while it stays plugged in (an administrator re-ran udev).
     QVERIFY(QFile::setPermissions(m_keypadFile, readOnly | QFileDevice::WriteOwner));
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.m_bDeviceOnline, 1, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(dlg.Status().Online(), 5000);
     QCOMPARE(dlg.StatusText().text(), platform::LoadString(IDS_ONLINE));
     QCOMPARE(dlg.StatusPicture().BitmapId(), 164);
 
     // Pulled out while refused: the link posts nothing, the window notices.
     QVERIFY(QFile::remove(m_keypadFile));
-    QTRY_COMPARE_WITH_TIMEOUT(dlg.m_bDeviceOnline, 0, 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.Status().Online(), 5000);
     QVERIFY(plugRefused());
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), status, 5000);
     QFile::setPermissions(m_keypadFile, readOnly | QFileDevice::WriteOwner);
     QVERIFY(QFile::remove(m_keypadFile));
     QTRY_COMPARE_WITH_TIMEOUT(dlg.StatusText().text(), platform::LoadString(IDS_OFFLINE), 5000);
-    QCOMPARE(dlg.m_bDeviceOnline, 0);
+    QVERIFY(!dlg.Status().Online());
 }
 
 void ZirelUnpDlgTest::helpOpensTheManualOfTheLanguage_data()
@@ -784,9 +788,24 @@ void ZirelUnpDlgTest::toolBarAndMenus()
                            "Read from keyboard", "Magnetic card setting", "User manual",      "Quit"};
     for (int i = 0; i < 8; ++i) {
         QCOMPARE(buttons[i]->data().toInt(), ID_FILE_NEW + i);
-        QCOMPARE(buttons[i]->text(), texts[i]);
+        QCOMPARE(buttons[i]->iconText(), texts[i]);
         QCOMPARE(buttons[i]->toolTip(), tips[i]);
         QVERIFY(buttons[i]->isEnabled());
+        // One action per command: the button is its menu item.
+        QCOMPARE(dlg.Action(ID_FILE_NEW + i), buttons[i]);
+        const QList<QObject*> shownIn = buttons[i]->associatedObjects();
+        QVERIFY(std::ranges::any_of(shownIn, [](QObject* object) { return qobject_cast<QMenu*>(object) != nullptr; }));
+    }
+    // Every command of the menu texts has its row, and so its handler;
+    // the pop-ups 1..4 are menus, not commands.
+    for (const Language language : {Language::English, Language::SimplifiedChinese}) {
+        for (const auto& [key, text] : BuiltInStrings(language).Entries()) {
+            if (key.section == "menu 128" && key.id > 4) {
+                const MainCommand* row = FindMainCommand(key.id);
+                QVERIFY2(row != nullptr && row->handler != nullptr, qPrintable(QString::number(key.id)));
+                QVERIFY(dlg.Action(key.id) != nullptr);
+            }
+        }
     }
 
     QStringList menus;
@@ -851,12 +870,12 @@ void ZirelUnpDlgTest::languageCommand()
         QTest::qWait(50);
         QVERIFY(!QFile::exists(file));
         QVERIFY(dlg.isVisible());
-        QCOMPARE(dlg.m_bRestartOnClose, 0);
+        QVERIFY(!dlg.RestartsOnClose());
         QCOMPARE(dlg.restarts, 0);
         return;
     }
     QCOMPARE(FileBytes(file), written);
-    QCOMPARE(dlg.m_bRestartOnClose, 1);
+    QVERIFY(dlg.RestartsOnClose());
     QCOMPARE(dlg.restarts, 0);  // only as the window closes
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(dlg.restarts, 1);
@@ -888,7 +907,7 @@ void ZirelUnpDlgTest::unsavedChangesAreAskedAbout()
     TestDlg& dlg = Window();
     dlg.unsavedAnswer.reset();
     QVERIFY(!dlg.isWindowModified());
-    static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 2, 0, {kA}); }));
+    static_cast<void>(dlg.Document().History().Record([this] { SetCodes(m_app.m_config, 2, 0, {kA}); }));
     QVERIFY(dlg.isWindowModified());
 
     const QString saved = m_home->filePath(saveAs);
@@ -915,7 +934,7 @@ void ZirelUnpDlgTest::unsavedChangesAreAskedAbout()
     if (!saveAs.isEmpty()) {
         QVERIFY(QFile::exists(saved));
         // New starts a configuration of no file.
-        QCOMPARE(dlg.FileName(), command == ID_FILE_NEW ? QString() : saved);
+        QCOMPARE(dlg.Document().FileName(), command == ID_FILE_NEW ? QString() : saved);
     }
     QTest::qWait(50);
     if (command == ID_QUIT) {
@@ -937,7 +956,7 @@ void ZirelUnpDlgTest::savedOpenedReadOrWrittenIsNotModified()
     SetFileDialogAnswer([&file](const QFileDialog&) { return file; });
     const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
     const auto edit = [this, &dlg](KeyCode code) {
-        static_cast<void>(dlg.History().Record([this, code] { SetCodes(m_app.m_config, 4, 1, {code}); }));
+        static_cast<void>(dlg.Document().History().Record([this, code] { SetCodes(m_app.m_config, 4, 1, {code}); }));
         QVERIFY(dlg.isWindowModified());
     };
 
@@ -974,7 +993,7 @@ void ZirelUnpDlgTest::undoAndRedoFromTheEditMenuAndTheKeyboard()
     m_app.m_config.currentKey = 6;
     dlg.OnKeyMenu(ID_KEY_SWITCH_LAYER1 + 1);
     SetCodes(m_app.m_config, 0, 0, {});
-    static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 0, 0, {kB}); }));
+    static_cast<void>(dlg.Document().History().Record([this] { SetCodes(m_app.m_config, 0, 0, {kB}); }));
     QVERIFY(undo->isEnabled());
 
     struct Step {
@@ -1046,11 +1065,11 @@ void ZirelUnpDlgTest::languageSwitchHandsTheEditsOver()
         TestDlg& dlg = Window();
         SetFileDialogAnswer([&file](const QFileDialog&) { return file; });
         const auto answerGuard = qScopeGuard([] { SetFileDialogAnswer({}); });
-        static_cast<void>(dlg.History().Record([this] { SetCodes(m_app.m_config, 3, 2, {kC}); }));
+        static_cast<void>(dlg.Document().History().Record([this] { SetCodes(m_app.m_config, 3, 2, {kC}); }));
         dlg.OnSave();
-        static_cast<void>(dlg.History().Record([this, &dlg] {
+        static_cast<void>(dlg.Document().History().Record([this, &dlg] {
             SetLayerSwitch(m_app.m_config, 9, 1);
-            dlg.Legends().SetCustom(0, 9, "Coffee");
+            dlg.Document().Legends().SetCustom(0, 9, "Coffee");
         }));
         dlg.OnLanguageChinese();
         QTRY_VERIFY(!dlg.isVisible());
@@ -1062,9 +1081,9 @@ void ZirelUnpDlgTest::languageSwitchHandsTheEditsOver()
     InitDefaults(m_app.m_config);
     TestDlg& next = Window();
     QVERIFY(SameKeypadSettings(m_app.m_config, before));
-    QCOMPARE(next.FileName(), file);
+    QCOMPARE(next.Document().FileName(), file);
     QVERIFY(next.isWindowModified());
-    QCOMPARE(next.Legends().Custom(0, 9), std::optional<std::string>("Coffee"));
+    QCOMPARE(next.Document().Legends().Custom(0, 9), std::optional<std::string>("Coffee"));
     QCOMPARE(next.KeyButton(9).text(), QStringLiteral("L1"));
     QVERIFY(!QFile::exists(DataFolderPath() + QStringLiteral("/Handover.dat")));
 }
@@ -1085,7 +1104,7 @@ void ZirelUnpDlgTest::languageFileThatCannotBeWritten()
     QCOMPARE(seen->text, QStringLiteral("Create file failed !"));
     QTest::qWait(50);
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.m_bRestartOnClose, 0);
+    QVERIFY(!dlg.RestartsOnClose());
 
     dlg.OnQuit();
     QTRY_VERIFY(!dlg.isVisible());
@@ -1106,7 +1125,7 @@ void ZirelUnpDlgTest::dataFolderThatCannotBeMade()
     QVERIFY(!seen.has_value());
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("missing"))));
     QVERIFY(dlg.isVisible());
-    QCOMPARE(dlg.m_bRestartOnClose, 0);
+    QVERIFY(!dlg.RestartsOnClose());
     dlg.OnQuit();
     QTRY_VERIFY(!dlg.isVisible());
     QCOMPARE(dlg.restarts, 0);

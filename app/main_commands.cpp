@@ -1,0 +1,131 @@
+#include "app/main_commands.h"
+
+#include "app/bitmaps.h"
+#include "app/platform/resources.h"
+#include "app/resource_ids.h"
+#include "app/zirel_unp_dlg.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMenuBar>
+#include <QToolBar>
+#include <QUndoStack>
+
+#include <algorithm>
+#include <vector>
+
+namespace velno {
+namespace {
+
+using W = CZirelUnpDlg;
+using enum MainMenu;
+
+// Undo and Redo run from their keys: undoing never writes to the keypad or
+// drops an edit.
+constexpr MainCommand kCommands[] = {
+    {ID_FILE_NEW, File, false, 0, 0, "", &W::OnNew},
+    {ID_FILE_OPEN, File, false, 0, 1, "", &W::OnOpen},
+    {ID_FILE_SAVE, File, true, 0, 2, "", &W::OnSave},
+    {ID_FILE_PRINT_LEGENDS, File, true, 0, kNotOnToolBar, "", &W::OnPrintLegends},
+    {ID_QUIT, File, true, 0, 7, "", &W::OnQuit},
+    {ID_EDIT_UNDO, Edit, false, IDS_UNDO, kNotOnToolBar, "Ctrl+Z", &W::OnUndo},
+    {ID_EDIT_REDO, Edit, false, IDS_REDO, kNotOnToolBar, "Ctrl+Shift+Z;Ctrl+Y", &W::OnRedo},
+    {ID_READ_KEYBOARD, Setting, false, 0, 4, "", &W::OnReadKeyboard},
+    {ID_WRITE_KEYBOARD, Setting, false, 0, 3, "", &W::OnWriteKeyboard},
+    {ID_CARD_SETTING, Setting, true, 0, 5, "", &W::OnCardSetting},
+    {ID_KEY_PROPERTY, Setting, true, 0, kNotOnToolBar, "", &W::OnKeyProperty},
+    {ID_CLEAR_ALL_SETTING, Setting, true, 0, kNotOnToolBar, "", &W::OnClearAll},
+    {ID_LANGUAGE_CHINESE, Language, false, 0, kNotOnToolBar, "", &W::OnLanguageChinese},
+    {ID_LANGUAGE_ENGLISH, Language, false, 0, kNotOnToolBar, "", &W::OnLanguageEnglish},
+    {ID_USER_MANUAL, Help, false, 0, 6, "", &W::OnUserManual},
+    {ID_ABOUT, Help, true, 0, kNotOnToolBar, "", &W::OnAbout},
+};
+
+constexpr const char* kMainMenu = "menu 128";
+constexpr int kMaxToolTip = 79;
+
+QString MenuTitle(MainMenu menu)
+{
+    // The Edit menu came later than menu 128, whose pop-ups are 1..4.
+    switch (menu) {
+    case File: return platform::ResourceText(kMainMenu, 1);
+    case Edit: return platform::LoadString(IDS_EDIT_MENU);
+    case Setting: return platform::ResourceText(kMainMenu, 2);
+    case Language: return platform::ResourceText(kMainMenu, 3);
+    case Help: break;
+    }
+    return platform::ResourceText(kMainMenu, 4);
+}
+
+QString ToolTipText(int id)
+{
+    // A string may hold a status-bar prompt before its tool tip.
+    QString text = platform::LoadString(id);
+    const qsizetype lineFeed = text.indexOf(QLatin1Char('\n'));
+    if (lineFeed >= 0)
+        text = text.mid(lineFeed + 1);
+    return text.left(kMaxToolTip);
+}
+
+}  // namespace
+
+std::span<const MainCommand> MainCommands() { return kCommands; }
+
+const MainCommand* FindMainCommand(int id)
+{
+    const auto* row = std::ranges::find(kCommands, id, &MainCommand::id);
+    return row == std::end(kCommands) ? nullptr : row;
+}
+
+std::map<int, QAction*> CreateMainCommands(CZirelUnpDlg& window, QMenuBar& menuBar, const QUndoStack& history)
+{
+    std::map<int, QAction*> actions;
+    std::map<MainMenu, QMenu*> menus;
+    for (const MainCommand& command : kCommands) {
+        QMenu*& menu = menus[command.menu];
+        if (menu == nullptr)
+            menu = menuBar.addMenu(MenuTitle(command.menu));
+        else if (command.separatorBefore)
+            menu->addSeparator();
+        const QString text =
+            command.textId != 0 ? platform::LoadString(command.textId) : platform::ResourceText(kMainMenu, command.id);
+        auto* action = new QAction(text, &window);
+        action->setData(command.id);
+        QList<QKeySequence> keys;
+        for (const QString& key : QString::fromLatin1(command.shortcuts).split(u';', Qt::SkipEmptyParts))
+            keys << QKeySequence::fromString(key, QKeySequence::PortableText);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        if (command.toolBarSlot != kNotOnToolBar) {
+            // The tool bar has texts and art of its own; the menu shows none of the art.
+            action->setIcon(BitmapIconLeavingOut(IDB_TOOLBAR_FIRST + command.toolBarSlot, Qt::white));
+            action->setIconVisibleInMenu(false);
+            action->setIconText(platform::LoadString(IDS_TOOLBAR_FIRST + command.toolBarSlot));
+            action->setToolTip(ToolTipText(command.id));
+        }
+        QObject::connect(action, &QAction::triggered, &window, command.handler);
+        menu->addAction(action);
+        actions.emplace(command.id, action);
+    }
+    QAction* undo = actions.at(ID_EDIT_UNDO);
+    QAction* redo = actions.at(ID_EDIT_REDO);
+    undo->setEnabled(history.canUndo());
+    redo->setEnabled(history.canRedo());
+    QObject::connect(&history, &QUndoStack::canUndoChanged, undo, &QAction::setEnabled);
+    QObject::connect(&history, &QUndoStack::canRedoChanged, redo, &QAction::setEnabled);
+    return actions;
+}
+
+void AddToolBarButtons(QToolBar& toolBar, const std::map<int, QAction*>& actions)
+{
+    std::vector<const MainCommand*> buttons;
+    for (const MainCommand& command : kCommands) {
+        if (command.toolBarSlot != kNotOnToolBar)
+            buttons.push_back(&command);
+    }
+    std::ranges::sort(buttons, {}, &MainCommand::toolBarSlot);
+    for (const MainCommand* command : buttons)
+        toolBar.addAction(actions.at(command->id));
+}
+
+}  // namespace velno
