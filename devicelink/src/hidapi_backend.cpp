@@ -1,11 +1,12 @@
 // Real keypads through hidapi.
 //
-// The listing and its cache are in hidapi_backend_listing.h, the bounded
-// write in hidapi_backend_writer.h, the turns of reads and writes on a handle
-// in hidapi_backend_turns.h; this file holds the hidapi calls and the choices
+// The listing and its cache are in interface_listing.h, the hidraw nodes and
+// the link paths in hidapi_backend_paths.h, the bounded write in
+// hidapi_backend_writer.h, the turns of reads and writes on a handle in
+// hidapi_backend_turns.h; this file holds the hidapi calls and the choices
 // that differ between platforms.
 #include "devicelink/src/hid_backend.h"
-#include "devicelink/src/hidapi_backend_listing.h"
+#include "devicelink/src/hidapi_backend_paths.h"
 #include "devicelink/src/hidapi_backend_turns.h"
 #include "devicelink/src/hidapi_backend_writer.h"
 
@@ -196,7 +197,7 @@ public:
         // open and for a failed enumeration in the same process-wide place.
         std::lock_guard lock(m_mutex);
         m_listing.Update(ListingClock::now());
-        const std::optional<std::string> hidapiPath = m_listing.HidapiPath(path);
+        const std::optional<std::string> hidapiPath = m_listing.SystemPath(path);
         if (!hidapiPath)
             return {nullptr, std::make_error_code(std::errc::no_such_device)};
 
