@@ -17,6 +17,7 @@
 #include "model/keyboard_config.h"
 #include <velno/link_messages.h>
 #include <velno/message_queue.h>
+#include <velno/virtual_keypad.h>
 #include <velno/zirel_interface.h>
 
 #include <algorithm>
@@ -64,7 +65,7 @@ std::filesystem::path VirtualKeypadFile()
     std::filesystem::create_directories(BenchFolder());
     const std::filesystem::path file = BenchFolder() / "keypad.state";
     std::ofstream(file, std::ios::binary | std::ios::trunc).flush();
-    setenv("VELNO_VIRTUAL_KEYPAD", file.c_str(), 1);
+    setenv(velno::kVirtualKeypadVariable, file.c_str(), 1);
     return file;
 }
 
@@ -153,7 +154,7 @@ IdleFigures IdleCase(const std::string& backend, bool present, bool polling, int
         if (!present)
             std::filesystem::remove(*file);
     } else {
-        unsetenv("VELNO_VIRTUAL_KEYPAD");
+        unsetenv(velno::kVirtualKeypadVariable);
     }
     velno::MessageQueue window;
     velno::CZirelInterface link;

@@ -1,4 +1,7 @@
-// Linux: a udev rule gives users the keypad's device node.
+// POSIX systems: a refusal means this user may not open the keypad's device
+// node. On Linux the package's udev rule gives users that node, so the advice
+// is to install it; other systems have no such rule of ours yet and are told
+// the same.
 #include "cli/keypad_transfers.h"
 
 namespace velno::cli {

@@ -8,6 +8,7 @@
 #include "cli/packed_changes.h"
 #include "cli/system_language.h"
 #include <velno/hid_interfaces.h>
+#include <velno/virtual_keypad.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -18,8 +19,6 @@ namespace {
 
 constexpr std::string_view kDefaultWait = "3";
 constexpr std::string_view kDefaultTimeout = "30";
-// Names the virtual keypad's state file, for the link.
-constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 // More whole seconds than this are refused rather than overflow a deadline.
 constexpr std::size_t kMaxSecondDigits = 9;

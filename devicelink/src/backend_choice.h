@@ -2,16 +2,13 @@
 #pragma once
 
 #include "devicelink/src/hid_backend.h"
+#include <velno/virtual_keypad.h>
 
 #include <chrono>
 #include <functional>
 #include <memory>
 
 namespace velno::link {
-
-// The environment variable that puts a virtual keypad, kept in the named
-// state file, in place of USB.
-inline constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 // The state file VELNO_VIRTUAL_KEYPAD names, or null when it is unset or
 // empty.

@@ -1,6 +1,7 @@
 // The HID backend: the few calls the link needs from the platform. One
-// implementation per way of reaching a keypad (hidapi for real keypads, the
-// virtual keypad for tests and demonstrations), all behind this interface.
+// implementation per way of reaching a keypad (for real keypads the system's:
+// hidapi, or on Windows the system's own HID calls; the virtual keypad for
+// tests and demonstrations), all behind this interface.
 #pragma once
 
 #include "devicelink/src/file_lock.h"

@@ -8,7 +8,7 @@
 // and cancelled when their time is up.
 #include "devicelink/src/hid_backend_windows.h"
 
-#include "devicelink/src/hidapi_backend_listing.h"
+#include "devicelink/src/interface_listing.h"
 
 #include <algorithm>
 #include <cctype>
@@ -253,7 +253,7 @@ private:
     static ListedInterface Describe(const std::wstring& devicePath)
     {
         ListedInterface listed;
-        listed.hidapiPath = Narrow(devicePath);
+        listed.systemPath = Narrow(devicePath);
         std::wstring lower = devicePath;
         std::transform(lower.begin(), lower.end(), lower.begin(),
                        [](wchar_t c) { return static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c))); });
@@ -296,7 +296,7 @@ public:
         {
             const std::lock_guard lock(m_mutex);
             m_listing.Update(ListingClock::now());
-            devicePath = m_listing.HidapiPath(path);
+            devicePath = m_listing.SystemPath(path);
         }
         if (!devicePath)
             return {nullptr, std::make_error_code(std::errc::no_such_device)};

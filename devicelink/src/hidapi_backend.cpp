@@ -1,11 +1,13 @@
-// Real keypads through hidapi.
+// Real keypads through hidapi, everywhere but on Windows (which has a backend
+// of its own, hid_backend_windows.cpp).
 //
-// The listing and its cache are in hidapi_backend_listing.h, the bounded
-// write in hidapi_backend_writer.h, the turns of reads and writes on a handle
-// in hidapi_backend_turns.h; this file holds the hidapi calls and the choices
-// that differ between platforms.
+// The listing and its cache are in interface_listing.h, the hidraw nodes and
+// the link paths in hidapi_backend_paths.h, the bounded write in
+// hidapi_backend_writer.h, the turns of reads and writes on a handle in
+// hidapi_backend_turns.h; this file holds the hidapi calls and the choices
+// that differ between the systems hidapi serves.
 #include "devicelink/src/hid_backend.h"
-#include "devicelink/src/hidapi_backend_listing.h"
+#include "devicelink/src/hidapi_backend_paths.h"
 #include "devicelink/src/hidapi_backend_turns.h"
 #include "devicelink/src/hidapi_backend_writer.h"
 
@@ -24,24 +26,15 @@
 namespace velno::hid {
 namespace {
 
-// On Windows hidapi's path is the interface's own device path, which already
-// carries the markers the keypad's identity test reads. Elsewhere the link's
-// path is built around hidapi's.
-#if defined(_WIN32)
-constexpr bool kHidapiPathIsDevicePath = true;
-#else
-constexpr bool kHidapiPathIsDevicePath = false;
-#endif
-
 #if defined(__linux__)
 constexpr ListingWatch kListingWatch = ListingWatch::HidrawNodes;
 // A transfer locks the hidraw node that hidapi opens, which every user of
 // the keypad may open for reading.
 constexpr bool kLocksHidapiPath = true;
 #else
-// macOS and Windows give no cheap view of the present HID interfaces here, so
-// the listing is served from an enumeration up to 250 ms old: a keypad is seen
-// coming or going that much later.
+// Other systems (macOS) give no cheap view of the present HID interfaces
+// here, so the listing is served from an enumeration up to 250 ms old: a
+// keypad is seen coming or going that much later.
 constexpr ListingWatch kListingWatch = ListingWatch::Interval;
 // hidapi's path names no file here: transfers of two programs are not kept
 // apart.
@@ -58,13 +51,6 @@ void StartHidapi()
         // may outlive every backend.
         hid_init();
     });
-}
-
-std::string LinkPath(const hid_device_info& device)
-{
-    if constexpr (kHidapiPathIsDevicePath)
-        return device.path;
-    return FormatLinkPath(device.vendor_id, device.product_id, device.interface_number, device.path);
 }
 
 class HidapiSource final : public ListingSource {
@@ -84,7 +70,9 @@ public:
             if (device->path == nullptr)
                 continue;
             interfaces.push_back({
-                InterfaceInfo{LinkPath(*device), device->vendor_id, device->product_id, device->interface_number},
+                InterfaceInfo{
+                    FormatLinkPath(device->vendor_id, device->product_id, device->interface_number, device->path),
+                    device->vendor_id, device->product_id, device->interface_number},
                 device->path,
             });
         }
@@ -148,9 +136,9 @@ private:
     [[nodiscard]] static bool Write(HandleTurns& turns, hid_device* handle, const Frame& frame)
     {
         return turns.Write([&] {
-            // hidapi counts the report ID among the bytes written. On Windows
-            // it pads the report to the interface's output report length and
-            // counts the padding too.
+            // hidapi counts the report ID among the bytes written, and where
+            // it pads the report to the interface's output report length,
+            // the padding too.
             const int written = hid_write(handle, frame.data(), frame.size());
             return written >= static_cast<int>(frame.size());
         });
@@ -196,7 +184,7 @@ public:
         // open and for a failed enumeration in the same process-wide place.
         std::lock_guard lock(m_mutex);
         m_listing.Update(ListingClock::now());
-        const std::optional<std::string> hidapiPath = m_listing.HidapiPath(path);
+        const std::optional<std::string> hidapiPath = m_listing.SystemPath(path);
         if (!hidapiPath)
             return {nullptr, std::make_error_code(std::errc::no_such_device)};
 

@@ -5,10 +5,9 @@
 
 #include "tests/cli/cli_test_support.h"
 #include "tests/support/platform_support.h"
+#include <velno/virtual_keypad.h>
 
 namespace velno::testing {
-
-inline constexpr const char* kVirtualKeypadVariable = "VELNO_VIRTUAL_KEYPAD";
 
 class VirtualKeypadTest : public ScratchFolderTest {
 protected:

@@ -5,6 +5,7 @@
 #include "model/keyboard_config.h"
 #include "tests/devicelink/link_test_support.h"
 #include <velno/hid_interfaces.h>
+#include <velno/virtual_keypad.h>
 
 #include <array>
 #include <cstdlib>
@@ -60,9 +61,9 @@ TEST_P(OddStateFile, GivesItsReasonAtOnce)
     const OddPathCase& c = GetParam();
     const fs::path stateFile = c.make(m_folder);
 
-    ASSERT_EQ(setenv(link::kVirtualKeypadVariable, stateFile.c_str(), 1), 0);
+    ASSERT_EQ(setenv(kVirtualKeypadVariable, stateFile.c_str(), 1), 0);
     const std::error_code diagnosis = VirtualKeypadError();
-    unsetenv(link::kVirtualKeypadVariable);
+    unsetenv(kVirtualKeypadVariable);
     EXPECT_EQ(diagnosis, c.diagnosis) << c.what << ": " << diagnosis.message();
 
     const auto keypad = std::make_shared<hid::VirtualKeypad>(stateFile, "odd");
@@ -126,11 +127,11 @@ INSTANTIATE_TEST_SUITE_P(Paths, OddStateFile, ::testing::Values(
 
 TEST(VirtualKeypadError, IsEmptyWithoutAVirtualKeypad)
 {
-    unsetenv(link::kVirtualKeypadVariable);
+    unsetenv(kVirtualKeypadVariable);
     EXPECT_EQ(VirtualKeypadError(), std::error_code());
-    ASSERT_EQ(setenv(link::kVirtualKeypadVariable, "", 1), 0);
+    ASSERT_EQ(setenv(kVirtualKeypadVariable, "", 1), 0);
     EXPECT_EQ(VirtualKeypadError(), std::error_code());
-    unsetenv(link::kVirtualKeypadVariable);
+    unsetenv(kVirtualKeypadVariable);
 }
 
 hid::Frame Command(std::uint8_t kind)

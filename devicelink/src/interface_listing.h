@@ -1,20 +1,19 @@
-// The hidapi backend's listing of the present HID interfaces, and when it is
-// enumerated again.
+// The system backends' listing of the present HID interfaces, and when it is
+// enumerated again; hidapi's and Windows' backends both serve List() from it.
 //
 // The worker lists the interfaces on every pass, about every 10 ms, and a
-// full hidapi enumeration costs far more than that pass should. On Linux the
-// listing is enumerated again only when the hidraw class directory changes,
-// which costs one directory read; elsewhere it is served from an enumeration
-// at most kEnumerationInterval old.
+// full enumeration costs far more than that pass should. On Linux the listing
+// is enumerated again only when the hidraw class directory changes, which
+// costs one directory read; elsewhere it is served from an enumeration at
+// most kEnumerationInterval old.
 //
-// Nothing here calls hidapi: the enumeration comes from a ListingSource, so
-// the decisions can be tested without a keypad.
+// Nothing here asks the system: the enumeration comes from a ListingSource,
+// so the decisions can be tested without a keypad.
 #pragma once
 
 #include "devicelink/src/hid_backend.h"
 
 #include <chrono>
-#include <cstdint>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,8 +24,6 @@ namespace velno::hid {
 
 using ListingClock = std::chrono::steady_clock;
 
-// Where Linux keeps one entry per hidraw node.
-inline constexpr const char* kHidrawClassDir = "/sys/class/hidraw";
 // How long a listing without a node directory to watch is served before the
 // interfaces are enumerated again.
 inline constexpr std::chrono::milliseconds kEnumerationInterval{250};
@@ -48,39 +45,30 @@ struct HidrawNode {
     bool operator==(const HidrawNode&) const = default;
 };
 
-// The entries of `dir` sorted by name. A directory that does not exist holds
-// no nodes (the hidraw class appears with its first node); nullopt when it
-// exists but cannot be read.
-[[nodiscard]] std::optional<std::vector<HidrawNode>> ReadHidrawNodes(const std::string& dir);
+// The node name at the end of a system path ("/dev/hidraw3" -> "hidraw3").
+[[nodiscard]] std::string_view NodeName(std::string_view systemPath);
 
-// The path the link gets for an interface that hidapi names `hidapiPath`:
-// "hid#vid_%04x&pid_%04x&mi_%02x#" in front of hidapi's path, so that the
-// keypad's identity test reads the USB numbers where it expects them. An
-// interface number outside 0..255 (hidapi gives -1 when it does not know)
-// comes out as "ff", which is never the keypad's interface.
-[[nodiscard]] std::string FormatLinkPath(std::uint16_t vendorId, std::uint16_t productId, int interfaceNumber,
-                                         std::string_view hidapiPath);
-
-// The node name at the end of a hidapi path ("/dev/hidraw3" -> "hidraw3").
-[[nodiscard]] std::string_view NodeName(std::string_view hidapiPath);
-
-// One enumerated interface as the link sees it, and the path hidapi opens.
+// One enumerated interface as the link sees it, and the path the backend
+// opens it by (hidapi's path, or the device path on Windows).
 struct ListedInterface {
     InterfaceInfo info;
-    std::string hidapiPath;
+    std::string systemPath;
 };
 
 // What the listing needs from the system: hid_enumerate and the hidraw class
-// directory for the hidapi backend, a stand-in in tests.
+// directory for the hidapi backend, SetupAPI for the Windows backend, a
+// stand-in in tests.
 class ListingSource {
 public:
     virtual ~ListingSource() = default;
-    // The hidraw nodes now, as ReadHidrawNodes gives them.
+    // The hidraw nodes now, as ReadHidrawNodes (hidapi_backend_paths.h)
+    // gives them; nullopt when they cannot be read. Asked only while the
+    // listing watches them.
     [[nodiscard]] virtual std::optional<std::vector<HidrawNode>> Nodes() = 0;
     // Every present HID interface, in the platform's order.
     [[nodiscard]] virtual std::vector<ListedInterface> Enumerate() = 0;
-    // Whether this user may open `hidapiPath` for reading and writing now.
-    [[nodiscard]] virtual bool MayOpen(const std::string& hidapiPath) = 0;
+    // Whether this user may open `systemPath` for reading and writing now.
+    [[nodiscard]] virtual bool MayOpen(const std::string& systemPath) = 0;
 };
 
 enum class ListingWatch {
@@ -108,8 +96,8 @@ public:
     // nothing while none is.
     [[nodiscard]] std::optional<ListingClock::time_point> SettledAt() const;
 
-    // The hidapi path behind a link path of the last enumeration.
-    [[nodiscard]] std::optional<std::string> HidapiPath(const std::string& linkPath) const;
+    // The system path behind a link path of the last enumeration.
+    [[nodiscard]] std::optional<std::string> SystemPath(const std::string& linkPath) const;
 
 private:
     [[nodiscard]] bool EnumerationDue(ListingClock::time_point now);
