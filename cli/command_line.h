@@ -53,6 +53,15 @@ struct CommandLine {
     bool help = false;
 };
 
+// How an option is written: "-o" and "--output", or only a long name.
+struct OptionSpelling {
+    std::string_view shortName;  // empty when there is none
+    std::string_view longName;
+    bool takesValue = false;
+};
+
+[[nodiscard]] OptionSpelling SpellingOf(Option option);
+
 // A usage failure of a command, with the hint where its usage is explained.
 [[nodiscard]] Failure UsageFailure(std::string_view command, std::string_view what);
 
