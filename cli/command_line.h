@@ -30,7 +30,7 @@ enum class Option {
     Verify,  // --verify
     Force,  // --force
     Progress,  // --progress
-    Quiet,  // --quiet
+    Quiet,  // --quiet; stays last, as the table of options is checked up to it
 };
 
 struct CommandLine {
