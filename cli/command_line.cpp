@@ -6,61 +6,50 @@
 namespace velno::cli {
 namespace {
 
-struct OptionSpelling {
+// Every option once, in the order of the enumeration; a switch has a flag
+// and an option with a value a place for it in CommandLine.
+struct OptionRow {
     Option option;
-    std::string_view spelling;
+    OptionSpelling spelling;
+    std::optional<std::string> CommandLine::*value = nullptr;
+    bool CommandLine::*flag = nullptr;
 };
 
-constexpr std::array<OptionSpelling, 16> kSpellings = {{
-    {Option::Output, "-o"},
-    {Option::Output, "--output"},
-    {Option::Name, "--name"},
-    {Option::From, "--from"},
-    {Option::Wait, "--wait"},
-    {Option::Timeout, "--timeout"},
-    {Option::Layer, "--layer"},
-    {Option::Size, "--size"},
-    {Option::Page, "--page"},
-    {Option::Labels, "--labels"},
-    {Option::Count, "--count"},
-    {Option::Log, "--log"},
-    {Option::Verify, "--verify"},
-    {Option::Force, "--force"},
-    {Option::Progress, "--progress"},
-    {Option::Quiet, "--quiet"},
-}};
+constexpr std::array kOptions = {
+    OptionRow{Option::Output, {"-o", "--output", true}, &CommandLine::output},
+    OptionRow{Option::Name, {{}, "--name", true}, &CommandLine::name},
+    OptionRow{Option::From, {{}, "--from", true}, &CommandLine::from},
+    OptionRow{Option::Wait, {{}, "--wait", true}, &CommandLine::wait},
+    OptionRow{Option::Timeout, {{}, "--timeout", true}, &CommandLine::timeout},
+    OptionRow{Option::Layer, {{}, "--layer", true}, &CommandLine::layer},
+    OptionRow{Option::Size, {{}, "--size", true}, &CommandLine::size},
+    OptionRow{Option::Page, {{}, "--page", true}, &CommandLine::page},
+    OptionRow{Option::Labels, {{}, "--labels", true}, &CommandLine::labels},
+    OptionRow{Option::Count, {{}, "--count", true}, &CommandLine::count},
+    OptionRow{Option::Log, {{}, "--log", true}, &CommandLine::log},
+    OptionRow{Option::Verify, {{}, "--verify", false}, nullptr, &CommandLine::verify},
+    OptionRow{Option::Force, {{}, "--force", false}, nullptr, &CommandLine::force},
+    OptionRow{Option::Progress, {{}, "--progress", false}, nullptr, &CommandLine::progress},
+    OptionRow{Option::Quiet, {{}, "--quiet", false}, nullptr, &CommandLine::quiet},
+};
 
-// The place of a switch, or nothing for an option that takes a value.
-bool* SwitchSlot(CommandLine& line, Option option)
+constexpr bool EveryOptionInItsPlace()
 {
-    switch (option) {
-    case Option::Verify: return &line.verify;
-    case Option::Force: return &line.force;
-    case Option::Progress: return &line.progress;
-    case Option::Quiet: return &line.quiet;
-    default: return nullptr;
+    for (std::size_t i = 0; i < kOptions.size(); ++i) {
+        const OptionRow& row = kOptions[i];
+        if (row.option != static_cast<Option>(i) || row.spelling.takesValue != (row.value != nullptr)
+            || (row.value == nullptr) == (row.flag == nullptr))
+            return false;
     }
+    return kOptions.size() == static_cast<std::size_t>(Option::Quiet) + 1;
 }
+static_assert(EveryOptionInItsPlace(), "one row for each Option, in its order, with a value or a flag as it takes");
 
-std::optional<std::string>& ValueSlot(CommandLine& line, Option option)
-{
-    switch (option) {
-    case Option::Output: return line.output;
-    case Option::Name: return line.name;
-    case Option::From: return line.from;
-    case Option::Wait: return line.wait;
-    case Option::Timeout: return line.timeout;
-    case Option::Layer: return line.layer;
-    case Option::Size: return line.size;
-    case Option::Page: return line.page;
-    case Option::Labels: return line.labels;
-    case Option::Count: return line.count;
-    case Option::Log: return line.log;
-    default: return line.timeout;  // switches have a SwitchSlot instead
-    }
-}
+const OptionRow& RowOf(Option option) { return kOptions[static_cast<std::size_t>(option)]; }
 
 }  // namespace
+
+OptionSpelling SpellingOf(Option option) { return RowOf(option).spelling; }
 
 Failure UsageFailure(std::string_view command, std::string_view what)
 {
@@ -100,15 +89,17 @@ Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const s
             spelling = arg.substr(0, 2);
             value = arg.substr(2);
         }
-        const auto known = std::find_if(kSpellings.begin(), kSpellings.end(), [&](const OptionSpelling& s) {
-            return s.spelling == spelling && std::find(accepted.begin(), accepted.end(), s.option) != accepted.end();
+        const auto known = std::find_if(accepted.begin(), accepted.end(), [spelling](Option option) {
+            const OptionSpelling& s = RowOf(option).spelling;
+            return spelling == s.longName || (!s.shortName.empty() && spelling == s.shortName);
         });
-        if (known == kSpellings.end())
+        if (known == accepted.end())
             return UsageFailure(command, "unknown option '" + std::string(arg) + "'");
-        if (bool* const flag = SwitchSlot(line, known->option)) {
+        const OptionRow& row = RowOf(*known);
+        if (row.flag != nullptr) {
             if (value)
                 return UsageFailure(command, "option '" + std::string(spelling) + "' takes no value");
-            *flag = true;
+            line.*row.flag = true;
             continue;
         }
         if (!value) {
@@ -116,7 +107,7 @@ Result<CommandLine> ParseCommandLine(std::string_view command, std::span<const s
                 return UsageFailure(command, "option '" + std::string(spelling) + "' needs a value");
             value = args[++i];
         }
-        std::optional<std::string>& slot = ValueSlot(line, known->option);
+        std::optional<std::string>& slot = line.*row.value;
         if (slot)
             return UsageFailure(command, "option '" + std::string(spelling) + "' given more than once");
         slot = std::string(*value);

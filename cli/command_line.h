@@ -30,7 +30,7 @@ enum class Option {
     Verify,  // --verify
     Force,  // --force
     Progress,  // --progress
-    Quiet,  // --quiet
+    Quiet,  // --quiet; stays last, as the table of options is checked up to it
 };
 
 struct CommandLine {
@@ -52,6 +52,15 @@ struct CommandLine {
     bool quiet = false;
     bool help = false;
 };
+
+// How an option is written: "-o" and "--output", or only a long name.
+struct OptionSpelling {
+    std::string_view shortName;  // empty when there is none
+    std::string_view longName;
+    bool takesValue = false;
+};
+
+[[nodiscard]] OptionSpelling SpellingOf(Option option);
 
 // A usage failure of a command, with the hint where its usage is explained.
 [[nodiscard]] Failure UsageFailure(std::string_view command, std::string_view what);

@@ -3,17 +3,14 @@
 #pragma once
 
 #include "cli/command.h"
-#include "cli/command_line.h"
-
-#include <string_view>
 
 namespace velno::cli {
 
 // The present HID interfaces, the keypad marked.
-[[nodiscard]] Outcome RunList(const CommandLine& line, const Streams& streams);
+extern const Command kListCommand;
 // The keypad's configuration into a .dat file.
-[[nodiscard]] Outcome RunRead(const CommandLine& line, const Streams& streams);
+extern const Command kReadCommand;
 // A .dat file into the keypad, read back and compared with --verify.
-[[nodiscard]] Outcome RunWrite(const CommandLine& line, const Streams& streams);
+extern const Command kWriteCommand;
 
 }  // namespace velno::cli

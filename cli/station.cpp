@@ -8,6 +8,7 @@
 #include "cli/station_log.h"
 
 #include <algorithm>
+#include <array>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -162,8 +163,6 @@ private:
     Tally m_tally;
 };
 
-}  // namespace
-
 Outcome RunStation(const CommandLine& line, const Streams& streams)
 {
     const Result<KeypadOptions> options = ParseKeypadOptions(kCommand, line, streams);
@@ -191,5 +190,71 @@ Outcome RunStation(const CommandLine& line, const Streams& streams)
                     streams.errIsTerminal && !line.quiet);
     return station.Run();
 }
+
+constexpr std::array kOptions = {Option::Verify,  Option::Force,    Option::Count, Option::Log,
+                                 Option::Timeout, Option::Progress, Option::Quiet};
+
+}  // namespace
+
+constinit const Command kStationCommand{
+    .name = kCommand,
+    .group = CommandGroup::Keypad,
+    .synopsis = "IN [--verify] [--count N] [--log FILE] [--force]",
+    .summary = "write a configuration file into keypad after keypad, as each is\n"
+               "plugged in, with a line and a log row for each",
+    .usage = "IN [--verify] [--count N] [--log FILE] [--force]\n"
+             "                       [--timeout S]",
+    .help = "Program a box of keypads with the configuration file IN, one keypad after\n"
+            "another. IN is read once, as 'velnoctl write' reads it. Each keypad that is\n"
+            "plugged in (one plugged in at the start too) is written, and with --verify\n"
+            "read back and compared; then the station waits for it to be unplugged before\n"
+            "it waits for the next. A keypad that failed is never written again while it\n"
+            "stays plugged in.\n"
+            "\n"
+            "      --verify       read each keypad back and compare it with IN as the\n"
+            "                     keypad holds it\n"
+            "      --count N      stop after N keypads (N from 1); without it, run until\n"
+            "                     Ctrl-C\n"
+            "      --log FILE     append one CSV row for each keypad to FILE, which is\n"
+            "                     opened before any keypad is written and made with a\n"
+            "                     header row when it is missing or empty\n"
+            "      --force        write IN even when nothing of a keypad configuration is\n"
+            "                     found in it: the keypads get the fixed values\n"
+            "      --timeout S    give each write, and each read of --verify, S seconds\n"
+            "                     to end (default 30)\n"
+            "      --progress     show the progress on standard error even when it is\n"
+            "                     not a terminal, one line for each step\n"
+            "      --quiet        show neither progress nor prompts\n"
+            "  -h, --help         show this help\n"
+            "\n"
+            "Standard output gets one line for each keypad, three fields between tabs:\n"
+            "the local time as ISO 8601 with the offset from UTC, the result\n"
+            "('programmed', 'verified' or 'FAILED: REASON') and the keypad's number in\n"
+            "this run ('3/10' with --count, else '3'), for example\n"
+            "\n"
+            "  2024-03-05T17:05:07+08:00<TAB>verified<TAB>3/10\n"
+            "\n"
+            "A difference that --verify finds is listed on standard error as\n"
+            "'velnoctl diff IN KEYPAD' lists it. When standard error is a terminal it\n"
+            "also asks for each keypad to be plugged in and unplugged, shows the\n"
+            "progress, and rings the bell when a keypad fails. The run ends with a\n"
+            "summary on standard error, 'velnoctl: station ended: 10 keypads, 10\n"
+            "programmed, 9 verified, 1 failed' ('broken off' after Ctrl-C).\n"
+            "\n"
+            "The log's columns are time, result (programmed, verified or FAILED), count\n"
+            "(the keypad's number) and message (why it failed); a field that holds a\n"
+            "comma, a quote or a line break is quoted. Each row reaches the file as the\n"
+            "keypad is done.\n"
+            "\n"
+            "Exit status: 0 no keypad failed, 1 a keypad failed or IN, the log or\n"
+            "standard output could not be read or written, 2 wrong usage or IN is no\n"
+            "keypad configuration (without --force), 130 or 143 when broken off by\n"
+            "Ctrl-C or a termination request. A write broken off so is reported as\n"
+            "FAILED: that keypad may hold a partial configuration.\n",
+    .options = kOptions,
+    .operandCount = 1,
+    .missingOperand = "input file",
+    .run = RunStation,
+};
 
 }  // namespace velno::cli

@@ -3,13 +3,12 @@
 #pragma once
 
 #include "cli/command.h"
-#include "cli/command_line.h"
 
 namespace velno::cli {
 
 // Reads IN once, then for each keypad plugged in: writes it (and with
 // --verify reads it back), says the result, and waits for it to be
 // unplugged; until --count keypads are done or Ctrl-C.
-[[nodiscard]] Outcome RunStation(const CommandLine& line, const Streams& streams);
+extern const Command kStationCommand;
 
 }  // namespace velno::cli

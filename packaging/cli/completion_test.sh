@@ -9,12 +9,23 @@
 # when the package is installed, once more with it loaded, and then its
 # dynamic loader must find the file under the name "velnoctl".
 #
+# Both must offer velnoctl's commands and each command's options as its row
+# in the registry has them (plus -h and --help), and know which options take
+# a value. bash's are asked for as above; zsh's are read by running _velnoctl
+# with stand-ins for _arguments and _describe that print what they are given.
+#
 # zsh: _velnoctl must parse (zsh -n) and compinit must take it for velnoctl;
 # skipped when zsh is not installed.
 #
-# Usage: completion_test.sh
+# Usage: completion_test.sh PATH/TO/velnoctl_commands
+# (velnoctl_commands, of tests/cli/, prints the registry: a command a line,
+# its name and options, "=" after one that takes a value.)
 set -u
 
+if [[ $# -ne 1 || ! -x $1 ]]; then
+    echo "usage: $0 PATH/TO/velnoctl_commands" >&2
+    exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 failures=0
 fail() {
@@ -99,6 +110,16 @@ split|velnoctl legend a.dat -o b|b.txt
 split|velnoctl legend |a.dat,B.DAT,c d.dat,sub,-dash
 '
 
+# The registry: every command, and the options each takes.
+registry=$("$1") || { echo "velnoctl_commands failed" >&2; exit 1; }
+[[ -n $registry ]] || { echo "velnoctl_commands printed no command" >&2; exit 1; }
+all_commands=$(cut -d ' ' -f 1 <<<"$registry" | paste -sd, -)
+cases+="split|velnoctl |$all_commands"$'\n'
+while read -r command options; do
+    words=$(tr -d = <<<"$options" | tr ' ' '\n' | grep -v '^$' | paste -sd, -)
+    cases+="split|velnoctl $command -|${words:+$words,}-h,--help"$'\n'
+done <<<"$registry"
+
 # The words of the case line $2, split as mode $1 says, one a line; the
 # word under the cursor last (empty when the line ends in a space).
 split_words() {
@@ -148,6 +169,17 @@ while IFS= read -r problem; do
     [[ -n $problem ]] && fail "bash: $problem"
 done < <(run_table "")
 
+# bash knows which options take a value.
+while read -r command options; do
+    for option in $options -h --help; do
+        expected=no
+        [[ $option == *= ]] && expected=yes
+        got=$(bash --norc --noprofile -c 'source "$1" && if _velnoctl_takes_value "$2"; then echo yes; else echo no; fi' \
+            _ "$here/velnoctl.bash" "${option%=}" 2>&1)
+        [[ $got == "$expected" ]] || fail "bash: does '$command ${option%=}' take a value? expected $expected, got [$got]"
+    done
+done <<<"$registry"
+
 # bash, with bash-completion loaded, and found by its dynamic loader.
 bash_completion=/usr/share/bash-completion/bash_completion
 if [[ -r $bash_completion ]]; then
@@ -175,6 +207,37 @@ if command -v zsh >/dev/null 2>&1; then
     cp "$here/_velnoctl" "$tmp/zfunc/_velnoctl"
     taken=$(cd "$tmp" && HOME=$tmp zsh -f -c 'fpath=("$1" $fpath); autoload -Uz compinit; compinit -u -D; print -r -- ${_comps[velnoctl]-}' _ "$tmp/zfunc" 2>&1)
     [[ $taken == _velnoctl ]] || fail "zsh compinit takes [$taken] for velnoctl"
+
+    # What _velnoctl hands to _arguments and _describe for the words $1...:
+    # the commands without a word, else the first word's option specifications.
+    zsh_specs() {
+        HOME=$tmp SCRIPT=$here/_velnoctl zsh -f -c '
+            _arguments() {
+                if [[ $1 == -C ]]; then
+                    state=$STATE
+                    return 0
+                fi
+                print -rl -- "${@[2,-1]}"
+            }
+            _describe() { print -rl -- "${(@P)${@[-1]}}"; }
+            words=("$@")
+            STATE=argument
+            (( $# )) || STATE=command
+            source "$SCRIPT"' _ "$@" 2>&1
+    }
+    # The options of specifications such as "(-o --output)-o+[...]:file:..."
+    # and "--name=[...]", "=" after one that takes a value, one a line.
+    zsh_options() {
+        sed -E -n -e 's/^\([^)]*\)//' -e 's/^(--?[a-z][a-z-]*)[+=].*/\1=/p' -e 's/^(--?[a-z][a-z-]*)(\[.*)?$/\1/p'
+    }
+    got=$(zsh_specs | cut -d : -f 1 | sort | paste -sd, -)
+    expected=$(tr , '\n' <<<"$all_commands" | sort | paste -sd, -)
+    [[ $got == "$expected" ]] || fail "zsh: the commands: expected [$expected], got [$got]"
+    while read -r command options; do
+        got=$(zsh_specs "$command" | zsh_options | sort | paste -sd, -)
+        expected=$(printf '%s\n' $options -h --help | sort | paste -sd, -)
+        [[ $got == "$expected" ]] || fail "zsh: the options of $command: expected [$expected], got [$got]"
+    done <<<"$registry"
 else
     echo "zsh is not installed: its part is skipped"
 fi

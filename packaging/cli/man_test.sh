@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
 # Checks the manual pages in this folder:
 #   - both pages format with groff without a single warning;
-#   - velnoctl.1 has a section for every command that "velnoctl --help"
-#     lists and no section for a command it does not list;
-#   - each command's section names every option that "velnoctl COMMAND --help"
-#     prints; OPTIONS names the options of "velnoctl --help"; ENVIRONMENT names
-#     every variable of its Environment part;
+#   - velnoctl.1 has a section for every command of velnoctl's registry and
+#     of "velnoctl --help", and no section for any other;
+#   - each command's section names every option of its row in the registry
+#     and every option that "velnoctl COMMAND --help" prints; OPTIONS names
+#     the options of "velnoctl --help"; ENVIRONMENT names every variable of
+#     its Environment part;
 #   - the page names no long option that no help text prints.
-# Usage: man_test.sh PATH/TO/velnoctl
+# Usage: man_test.sh PATH/TO/velnoctl PATH/TO/velnoctl_commands
+# (velnoctl_commands, of tests/cli/, prints the registry.)
 # Needs groff (Debian package groff, or groff-base for the formatter alone).
 set -u
 
-if [ $# -ne 1 ] || [ ! -x "$1" ]; then
-    echo "usage: $0 PATH/TO/velnoctl" >&2
+if [ $# -ne 2 ] || [ ! -x "$1" ] || [ ! -x "$2" ]; then
+    echo "usage: $0 PATH/TO/velnoctl PATH/TO/velnoctl_commands" >&2
     exit 2
 fi
 velnoctl=$1
+registry=$("$2") || { echo "velnoctl_commands failed" >&2; exit 1; }
 here=$(cd "$(dirname "$0")" && pwd)
 page=$here/velnoctl.1
 failures=0
@@ -65,11 +68,19 @@ names_option() {
 
 main_help=$("$velnoctl" --help) || { fail "velnoctl --help failed"; main_help=; }
 
-# 2. Commands: the indented lowercase words that start a line of the help.
-commands=$(grep -Eo '^  [a-z]+( |$)' <<<"$main_help" | tr -d ' ')
-if [ -z "$commands" ]; then
+# 2. Commands: the rows of the registry, and the indented lowercase words
+# that start a line of the help.
+listed=$(grep -Eo '^  [a-z]+( |$)' <<<"$main_help" | tr -d ' ')
+if [ -z "$listed" ]; then
     fail "found no command in 'velnoctl --help'"
 fi
+commands=$(cut -d ' ' -f 1 <<<"$registry")
+if [ -z "$commands" ]; then
+    fail "found no command in the registry"
+fi
+for command in $listed; do
+    grep -qx -- "$command" <<<"$commands" || fail "'velnoctl --help' lists '$command', which the registry has not"
+done
 documented=$(grep -E '^\.SS ' "$page" | sed -e 's/^\.SS *//' -e 's/"//g')
 for command in $commands; do
     grep -qx -- "$command" <<<"$documented" || fail "velnoctl.1 has no '.SS $command' section"
@@ -86,7 +97,9 @@ for command in $commands; do
         continue
     fi
     text=$(section .SS "$command")
-    options=$(grep -Eo -- '(^|[^-[:alnum:]])--?[a-z][a-z-]*' <<<"$help" | grep -Eo -- '--?[a-z][a-z-]*' | sort -u)
+    options=$(grep -Eo -- '(^|[^-[:alnum:]])--?[a-z][a-z-]*' <<<"$help" | grep -Eo -- '--?[a-z][a-z-]*')
+    row=$(awk -v name="$command" '$1 == name { for (i = 2; i <= NF; i++) print $i }' <<<"$registry" | tr -d '=')
+    options=$(printf '%s\n%s\n' "$options" "$row" | grep -v '^$' | sort -u)
     for option in $options; do
         case $option in -h | --help) continue ;; esac  # described once, under OPTIONS
         names_option "$option" <<<"$text" || fail "the '$command' section of velnoctl.1 does not name $option"

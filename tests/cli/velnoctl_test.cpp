@@ -1,4 +1,6 @@
 // velnoctl's commands run in-process, end to end on small files.
+#include "cli/command_line.h"
+#include "cli/commands.h"
 #include "tests/cli/cli_test_support.h"
 #include "tests/cli/in_process.h"
 #include "tests/support/platform_support.h"
@@ -7,6 +9,7 @@
 #include <fstream>
 #include <random>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -668,13 +671,69 @@ TEST_F(Velnoctl, HelpAndVersion)
         EXPECT_EQ(help.status, 0);
         EXPECT_TRUE(help.out.starts_with("Usage: velnoctl COMMAND")) << help.out;
     }
-    for (const std::string command : {"format", "show", "pack", "unpack", "diff", "list", "read", "write", "station"}) {
-        SCOPED_TRACE(command);
-        const Ran help = RunCommand({command, "--help"});
-        EXPECT_EQ(help.status, 0);
-        EXPECT_EQ(help.err, "");
-        const std::string usage = "Usage: velnoctl " + command;
-        EXPECT_TRUE(help.out.starts_with(usage + " ") || help.out.starts_with(usage + "\n")) << help.out;
+    const std::string mainHelp = RunCommand({"--help"}).out;
+    for (const cli::Command* command : cli::Commands()) {
+        const std::string name(command->name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(mainHelp.find("\n  " + name + " ") != std::string::npos
+                    || mainHelp.find("\n  " + name + "\n") != std::string::npos)
+            << "'velnoctl --help' does not list " << name;
+        for (const std::string option : {"--help", "-h"}) {
+            const Ran help = RunCommand({name, option});
+            EXPECT_EQ(help.status, 0);
+            EXPECT_EQ(help.err, "");
+            const std::string usage = "Usage: velnoctl " + name;
+            EXPECT_TRUE(help.out.starts_with(usage + " ") || help.out.starts_with(usage + "\n")) << help.out;
+        }
+    }
+}
+
+// A command's help lists the options of its row, and the command takes
+// those and no others (with --help last, an accepted option only shows the
+// help).
+TEST_F(Velnoctl, EachCommandTakesTheOptionsItsHelpLists)
+{
+    const std::regex optionLine(R"(^(?:  (-[a-z]), |      )(--[a-z][a-z-]*))");
+    std::set<std::string_view> names;
+    for (const cli::Command* command : cli::Commands()) {
+        const std::string name(command->name);
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(names.insert(command->name).second) << "two rows are named " << name;
+
+        std::set<std::string> taken = {"-h", "--help"};
+        for (const cli::Option option : command->options) {
+            const cli::OptionSpelling spelling = cli::SpellingOf(option);
+            taken.emplace(spelling.longName);
+            if (!spelling.shortName.empty())
+                taken.emplace(spelling.shortName);
+        }
+        std::set<std::string> listed;
+        std::istringstream help(RunCommand({name, "--help"}).out);
+        for (std::string line; std::getline(help, line);) {
+            std::smatch match;
+            if (!std::regex_search(line, match, optionLine))
+                continue;
+            if (match[1].matched)
+                listed.insert(match[1]);
+            listed.insert(match[2]);
+        }
+        EXPECT_EQ(listed, taken);
+
+        for (int i = 0; i <= static_cast<int>(cli::Option::Quiet); ++i) {
+            const cli::OptionSpelling spelling = cli::SpellingOf(static_cast<cli::Option>(i));
+            std::vector<std::string> args = {name, std::string(spelling.longName)};
+            if (spelling.takesValue)
+                args.emplace_back("1");
+            args.emplace_back("--help");
+            const Ran run = RunCommand(args);
+            if (taken.contains(std::string(spelling.longName))) {
+                EXPECT_EQ(run.status, 0) << spelling.longName << ": " << run.err;
+            } else {
+                EXPECT_EQ(run.status, 2) << spelling.longName;
+                EXPECT_NE(run.err.find("unknown option '" + std::string(spelling.longName) + "'"), std::string::npos)
+                    << run.err;
+            }
+        }
     }
 }
 
