@@ -24,7 +24,7 @@ constexpr std::array<Qt::Alignment, 4> kColumnAlignment{Qt::AlignLeft | Qt::Alig
 
 }  // namespace
 
-void FitRowsToFont(QTableWidget& list)
+void FitRowsToFont(QTableView& list)
 {
     // As tight as a list view's rows: one line of text and a little air.
     list.verticalHeader()->setDefaultSectionSize(list.fontMetrics().height() + 4);

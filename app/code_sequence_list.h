@@ -24,7 +24,7 @@ inline constexpr int kSequenceColumnLayer = 3;
 // grid lines, single selection, border, no editing) and its column headings.
 void SetUpReportList(QTableWidget& list, bool layerColumn);
 // Row height for the list's font; again after the font changes.
-void FitRowsToFont(QTableWidget& list);
+void FitRowsToFont(QTableView& list);
 
 // A report list that shows and edits one code sequence: row i is code i, with
 // its name after the Shift and Caps toggles of the codes before it, its

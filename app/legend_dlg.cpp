@@ -1,116 +1,24 @@
 #include "app/legend_dlg.h"
 
 #include "app/code_sequence_list.h"
-#include "app/contrast.h"
 #include "app/cut_text.h"
-#include "app/file_commands.h"
-#include "app/msg_box.h"
-#include "app/platform/data_folder.h"
+#include "app/legend_delegates.h"
 #include "app/platform/dialog_units.h"
 #include "app/platform/resources.h"
 #include "app/resource_ids.h"
-#include "legend/legend_export.h"
-#include "model/file_store.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QHeaderView>
-#include <QLineEdit>
 #include <QLocale>
-#include <QPageLayout>
-#include <QPageRanges>
-#include <QPainter>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QRegularExpression>
-#include <QStyledItemDelegate>
-#include <QTextBoundaryFinder>
-#include <QValidator>
 
 #include <algorithm>
-#include <filesystem>
-#include <string>
-#include <string_view>
-#include <system_error>
+#include <iterator>
 #include <utility>
-#include <vector>
 
 namespace velno {
 namespace {
 
-constexpr int kLayerRole = Qt::UserRole;
-constexpr int kKeyRole = Qt::UserRole + 1;
 constexpr int kAllLayers = -1;  // the layer choice's data for every layer
-
-PrintDialogAnswer& DialogAnswer()
-{
-    static PrintDialogAnswer answer;
-    return answer;
-}
-
-// The longest start of `text` whose UTF-8 fits in a legend text, never
-// splitting a character.
-QString FitLegendTextSize(const QString& text)
-{
-    if (static_cast<std::size_t>(text.toUtf8().size()) <= legend::kMaxLegendTextSize)
-        return text;
-    qsizetype kept = 0;
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    for (qsizetype at = finder.toNextBoundary(); at > 0; at = finder.toNextBoundary()) {
-        if (static_cast<std::size_t>(text.left(at).toUtf8().size()) > legend::kMaxLegendTextSize)
-            break;
-        kept = at;
-    }
-    return text.left(kept);
-}
-
-// Typing or pasting stops where a legend text is full.
-class LegendTextValidator : public QValidator {
-public:
-    using QValidator::QValidator;
-
-    State validate(QString& input, int& pos) const override
-    {
-        input = FitLegendTextSize(input);
-        pos = std::min(pos, static_cast<int>(input.size()));
-        return Acceptable;
-    }
-};
-
-// The custom texts' cells: cut with "..." as the others, edited within a
-// legend text's size.
-class LegendTextDelegate : public CCutTextDelegate {
-public:
-    using CCutTextDelegate::CCutTextDelegate;
-
-    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
-    {
-        QWidget* editor = CCutTextDelegate::createEditor(parent, option, index);
-        if (auto* line = qobject_cast<QLineEdit*>(editor))
-            line->setValidator(new LegendTextValidator(line));
-        return editor;
-    }
-};
-
-// The Blank column's boxes, whose edge the style draws a shade darker than
-// the window: made as readable on the cell as text, in a dark theme too.
-class BlankBoxDelegate : public CCutTextDelegate {
-public:
-    using CCutTextDelegate::CCutTextDelegate;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
-    {
-        CCutTextDelegate::initStyleOption(option, index);
-        QPalette& palette = option->palette;
-        const QColor edge =
-            ReadableOn(palette.color(QPalette::Window).darker(kEdgeDarker), palette.color(QPalette::Base));
-        palette.setColor(QPalette::Window, edge.lighter(kEdgeDarker));
-    }
-
-private:
-    static constexpr int kEdgeDarker = 140;  // the style's edge against the window
-};
 
 // A label's text as a screen reader's name: without its mnemonic and colon.
 QString PlainLabel(QString text)
@@ -123,17 +31,7 @@ QString PlainLabel(QString text)
     return text.trimmed();
 }
 
-QTableWidgetItem* MakeItem(const QString& text, Qt::ItemFlags flags, Qt::Alignment alignment)
-{
-    auto* item = new QTableWidgetItem(text);
-    item->setFlags(flags);
-    item->setTextAlignment(alignment);
-    return item;
-}
-
 }  // namespace
-
-void SetPrintDialogAnswer(PrintDialogAnswer answer) { DialogAnswer() = std::move(answer); }
 
 CLegendDlg::CLegendDlg(const KeyboardConfig& config, const KeyNameTable& keyNames, legend::LegendTexts& texts,
                        const QString& configFile, QWidget* parent)
@@ -144,6 +42,7 @@ CLegendDlg::CLegendDlg(const KeyboardConfig& config, const KeyNameTable& keyName
     , m_keyNames(keyNames)
     , m_texts(texts)
     , m_strConfigFile(configFile)
+    , m_textModel(config, keyNames, texts, legend::WordsFor(platform::LanguageInForce()))
     , m_preview(this)
     , m_btnPrevious(this)
     , m_stcPage(this)
@@ -209,7 +108,7 @@ CLegendDlg::CLegendDlg(const KeyboardConfig& config, const KeyNameTable& keyName
     SetUpKeyboardAccess();
 
     connect(&m_cmbLayer, &QComboBox::currentIndexChanged, this, [this] {
-        FillTable();
+        ShowChosenLayer();
         Rebuild();
     });
     connect(&m_spnSize, &QDoubleSpinBox::valueChanged, this, [this] { Rebuild(); });
@@ -220,9 +119,9 @@ CLegendDlg::CLegendDlg(const KeyboardConfig& config, const KeyNameTable& keyName
     connect(&m_btnSavePdf, &QPushButton::clicked, this, &CLegendDlg::OnSavePdf);
     connect(&m_btnSaveSvg, &QPushButton::clicked, this, &CLegendDlg::OnSaveSvg);
     connect(&m_btnClose, &QPushButton::clicked, this, &QDialog::accept);
-    connect(&m_tblTexts, &QTableWidget::itemChanged, this, &CLegendDlg::OnTextChanged);
+    connect(&m_textModel, &CLegendTableModel::TextsChanged, this, [this] { Rebuild(); });
 
-    FillTable();
+    ShowChosenLayer();
     Rebuild();
 }
 
@@ -267,12 +166,12 @@ void CLegendDlg::PlaceControls()
 
 void CLegendDlg::SetUpTable()
 {
-    QTableWidget& table = m_tblTexts;
+    QTableView& table = m_tblTexts;
+    table.setModel(&m_textModel);
     // Cells and headings too narrow for their text end in "...".
     CutWithFullStops(table);
-    table.setItemDelegateForColumn(kCustomColumn, new LegendTextDelegate(&table));
-    table.setItemDelegateForColumn(kBlankColumn, new BlankBoxDelegate(&table));
-    table.setColumnCount(kColumnCount);
+    table.setItemDelegateForColumn(kCustomColumn, new CLegendTextDelegate(&table));
+    table.setItemDelegateForColumn(kBlankColumn, new CBlankBoxDelegate(&table));
     table.setSelectionBehavior(QAbstractItemView::SelectItems);
     table.setSelectionMode(QAbstractItemView::SingleSelection);
     table.setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
@@ -288,14 +187,6 @@ void CLegendDlg::SetUpTable()
     header->setHighlightSections(false);
     header->setSectionResizeMode(QHeaderView::Interactive);
     header->setSectionResizeMode(kCustomColumn, QHeaderView::Stretch);
-    const int headings[kColumnCount] = {IDS_LEGEND_COLUMN_LAYER, IDS_LEGEND_COLUMN_KEY, IDS_LEGEND_COLUMN_DEFAULT,
-                                        IDS_LEGEND_COLUMN_CUSTOM, IDS_LEGEND_COLUMN_BLANK};
-    for (int column = 0; column < kColumnCount; ++column) {
-        auto* heading = new QTableWidgetItem(platform::LoadString(headings[column]));
-        heading->setTextAlignment(column == kKeyColumn || column == kBlankColumn ? Qt::AlignCenter
-                                                                                 : Qt::AlignLeft | Qt::AlignVCenter);
-        table.setHorizontalHeaderItem(column, heading);
-    }
 }
 
 void CLegendDlg::SetUpKeyboardAccess()
@@ -345,94 +236,22 @@ void CLegendDlg::SetOptions(const legend::SheetOptions& options)
         m_spnSize.setValue(options.legendSize);
         m_cmbPaper.setCurrentIndex(m_cmbPaper.findData(static_cast<int>(options.paper)));
     }
-    FillTable();
+    ShowChosenLayer();
     Rebuild();
 }
 
-void CLegendDlg::FillTable()
+void CLegendDlg::ShowChosenLayer()
 {
-    const int chosen = m_cmbLayer.currentData().toInt();
-    const legend::LegendWords words = legend::WordsFor(platform::LanguageInForce());
-    QTableWidget& table = m_tblTexts;
-    m_bFilling = true;
-    table.setRowCount(0);
-    table.setColumnHidden(kLayerColumn, chosen != kAllLayers);
-    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    for (int layer = 0; layer < LayerCount; ++layer) {
-        if (chosen != kAllLayers && chosen != layer)
-            continue;
-        for (int key = 0; key < KeyCount; ++key) {
-            const int row = table.rowCount();
-            table.insertRow(row);
-            const std::optional<std::string>& custom = m_texts.Custom(layer, key);
-            const bool blank = custom && custom->empty();
-            const QString defaultText =
-                QString::fromStdString(legend::DefaultLegendText(m_config, m_keyNames, words, layer, key));
-
-            table.setItem(
-                row, kLayerColumn,
-                MakeItem(platform::LoadString(IDS_LAYER_FIRST + layer), shown, Qt::AlignLeft | Qt::AlignVCenter));
-            QTableWidgetItem* number = MakeItem(QString::number(key + 1), shown, Qt::AlignCenter);
-            number->setData(kLayerRole, layer);
-            number->setData(kKeyRole, key);
-            table.setItem(row, kKeyColumn, number);
-            QTableWidgetItem* byDefault = MakeItem(defaultText, shown, Qt::AlignLeft | Qt::AlignVCenter);
-            byDefault->setToolTip(defaultText);
-            table.setItem(row, kDefaultColumn, byDefault);
-            table.setItem(row, kCustomColumn,
-                          MakeItem(custom ? QString::fromStdString(*custom) : QString(),
-                                   blank ? shown : shown | Qt::ItemIsEditable, Qt::AlignLeft | Qt::AlignVCenter));
-            QTableWidgetItem* blankBox = MakeItem(QString(), shown | Qt::ItemIsUserCheckable, Qt::AlignCenter);
-            blankBox->setCheckState(blank ? Qt::Checked : Qt::Unchecked);
-            table.setItem(row, kBlankColumn, blankBox);
-        }
-    }
-    m_bFilling = false;
-}
-
-void CLegendDlg::OnTextChanged(QTableWidgetItem* item)
-{
-    if (m_bFilling || item == nullptr)
-        return;
-    const QTableWidgetItem* number = m_tblTexts.item(item->row(), kKeyColumn);
-    QTableWidgetItem* customItem = m_tblTexts.item(item->row(), kCustomColumn);
-    if (number == nullptr || customItem == nullptr)
-        return;
-    const int layer = number->data(kLayerRole).toInt();
-    const int key = number->data(kKeyRole).toInt();
-    const Qt::ItemFlags shown = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-
-    m_bFilling = true;
-    if (item->column() == kBlankColumn) {
-        const bool blank = item->checkState() == Qt::Checked;
-        // Blank is a text of its own, the empty one; unticked, the key
-        // shows its default again.
-        m_texts.SetCustom(layer, key, blank ? std::optional<std::string>(std::string()) : std::nullopt);
-        customItem->setText(QString());
-        customItem->setFlags(blank ? shown : shown | Qt::ItemIsEditable);
-    } else if (item->column() == kCustomColumn) {
-        const QString text = FitLegendTextSize(item->text());
-        if (text != item->text())
-            item->setText(text);
-        m_texts.SetCustom(layer, key, text.isEmpty() ? std::nullopt : std::optional<std::string>(text.toStdString()));
-    }
-    m_bFilling = false;
-    Rebuild();
+    const std::optional<int> layer = Options().layer;
+    m_textModel.ShowLayer(layer);
+    m_tblTexts.setColumnHidden(kLayerColumn, layer.has_value());
 }
 
 void CLegendDlg::Rebuild()
 {
     const legend::LegendWords words = legend::WordsFor(platform::LanguageInForce());
-    legend::SheetTexts sheetTexts;
-    for (int layer = 0; layer < LayerCount; ++layer) {
-        const auto l = static_cast<std::size_t>(layer);
-        sheetTexts.layerNames[l] = QString::fromStdString(words.layerNames[l]);
-        for (int key = 0; key < KeyCount; ++key) {
-            sheetTexts.legends[l][static_cast<std::size_t>(key)] =
-                QString::fromStdString(legend::LegendText(m_config, m_keyNames, words, m_texts, layer, key));
-        }
-    }
-    auto sheet = std::make_unique<legend::LegendSheet>(std::move(sheetTexts), Options());
+    auto sheet =
+        std::make_unique<legend::LegendSheet>(legend::SheetTextsFor(m_config, m_keyNames, words, m_texts), Options());
     m_nPage = std::clamp(m_nPage, 0, std::max(0, sheet->PageCount() - 1));
     m_preview.SetPage(sheet.get(), m_nPage);
     m_pSheet = std::move(sheet);
@@ -464,107 +283,17 @@ void CLegendDlg::ShowPageNumber()
     m_btnNext.setEnabled(m_nPage + 1 < count);
 }
 
-QString CLegendDlg::OfferedPath(const QString& suffix, std::optional<int> page) const
-{
-    const QFileInfo file(m_strConfigFile);
-    const QString folder = m_strConfigFile.isEmpty() ? platform::DataFolder() : file.absolutePath();
-    const QString base =
-        m_strConfigFile.isEmpty() ? QString::fromLatin1(kConfigFileInitialName) : file.completeBaseName();
-    const QString name = page ? platform::LoadString(IDS_LEGEND_PAGE_FILE_NAME).arg(base, QString::number(*page + 1))
-                              : platform::LoadString(IDS_LEGEND_FILE_NAME).arg(base);
-    return QDir(folder).filePath(name + QLatin1Char('.') + suffix);
-}
-
-bool CLegendDlg::StoreSheet(const QString& path, const QByteArray& bytes)
-{
-    std::error_code error = std::make_error_code(std::errc::io_error);  // nothing was drawn
-    if (!bytes.isEmpty()) {
-        error = StoreFile(std::filesystem::path(path.toStdU16String()),
-                          std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
-    }
-    if (!error)
-        return true;
-    static_cast<void>(ShowMsgBox(platform::LoadString(IDS_LEGEND_TITLE),
-                                 platform::LoadString(IDS_LEGEND_SAVE_FAILED)
-                                     .arg(QDir::toNativeSeparators(path), QString::fromStdString(error.message())),
-                                 MSGBOX_ICON_ERROR | MSGBOX_OK));
-    return false;
-}
-
-void CLegendDlg::OnSavePdf()
-{
-    const QString path = AskForFileToSave(this, platform::LoadString(IDS_LEGEND_PDF_FILTER), QStringLiteral("pdf"),
-                                          OfferedPath(QStringLiteral("pdf"), std::nullopt));
-    if (path.isEmpty())
-        return;
-    static_cast<void>(StoreSheet(path, legend::SheetBytes(*m_pSheet, legend::SheetFormat::Pdf)));
-}
+// A file or print that failed has been told of in a box; the dialog stays
+// as it was either way.
+void CLegendDlg::OnSavePdf() { static_cast<void>(SaveSheetAsPdf(*m_pSheet, m_strConfigFile, this)); }
 
 void CLegendDlg::OnSaveSvg()
 {
     // An SVG picture is one page: the one shown.
-    const int count = m_pSheet->PageCount();
-    const QString path =
-        AskForFileToSave(this, platform::LoadString(IDS_LEGEND_SVG_FILTER), QStringLiteral("svg"),
-                         OfferedPath(QStringLiteral("svg"), count > 1 ? std::optional<int>(m_nPage) : std::nullopt));
-    if (path.isEmpty())
-        return;
-    if (!StoreSheet(path, legend::SheetBytes(*m_pSheet, legend::SheetFormat::Svg, m_nPage)) || count <= 1)
-        return;
-    static_cast<void>(
-        ShowMsgBox(platform::LoadString(IDS_LEGEND_TITLE),
-                   platform::LoadString(IDS_LEGEND_SVG_ONE_PAGE)
-                       .arg(QString::number(m_nPage + 1), QString::number(count), QDir::toNativeSeparators(path)),
-                   MSGBOX_ICON_NOTICE | MSGBOX_OK));
+    static_cast<void>(SaveSheetAsSvg(*m_pSheet, m_nPage, m_strConfigFile, this));
 }
 
-void CLegendDlg::OnPrint()
-{
-    const int count = m_pSheet->PageCount();
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setDocName(windowTitle());
-    // The sheet's own paper, every millimetre of it: the sheet keeps its
-    // margins, and the ruler shows any scaling the printer adds.
-    printer.setPageLayout(QPageLayout(m_pSheet->PageSize(), QPageLayout::Portrait, QMarginsF()));
-    printer.setFullPage(true);
-    printer.setFromTo(1, count);
-
-    bool accepted = false;
-    if (const PrintDialogAnswer& answer = DialogAnswer()) {
-        accepted = answer(printer);
-    } else {
-        QPrintDialog dialog(&printer, this);
-        dialog.setMinMax(1, count);
-        dialog.setOption(QAbstractPrintDialog::PrintPageRange, count > 1);
-        dialog.setOption(QAbstractPrintDialog::PrintCurrentPage, count > 1);
-        accepted = dialog.exec() == QDialog::Accepted;
-    }
-    if (!accepted)
-        return;
-
-    std::vector<int> pages;
-    const QPageRanges ranges = printer.pageRanges();
-    for (int page = 0; page < count; ++page) {
-        const bool wanted = printer.printRange() == QPrinter::CurrentPage      ? page == m_nPage
-            : printer.printRange() == QPrinter::PageRange && !ranges.isEmpty() ? ranges.contains(page + 1)
-                                                                               : true;
-        if (wanted)
-            pages.push_back(page);
-    }
-    QPainter painter;
-    bool printed = !pages.empty() && painter.begin(&printer);
-    for (std::size_t i = 0; printed && i < pages.size(); ++i) {
-        if (i != 0)
-            printed = printer.newPage();
-        if (printed)
-            m_pSheet->DrawPage(painter, pages[i]);
-    }
-    if (painter.isActive())
-        printed = painter.end() && printed;
-    if (!printed && !pages.empty()) {
-        static_cast<void>(ShowMsgBox(IDS_LEGEND_TITLE, IDS_LEGEND_PRINT_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK));
-    }
-}
+void CLegendDlg::OnPrint() { static_cast<void>(PrintSheet(*m_pSheet, m_nPage, windowTitle(), this)); }
 
 void CLegendDlg::done(int result)
 {

@@ -10,6 +10,8 @@
 #pragma once
 
 #include "app/legend_preview.h"
+#include "app/legend_printing.h"
+#include "app/legend_table_model.h"
 #include "legend/legend_sheet.h"
 #include "legend/legend_texts.h"
 #include "model/key_name_table.h"
@@ -20,13 +22,9 @@
 #include <QDoubleSpinBox>
 #include <QLabel>
 #include <QPushButton>
-#include <QTableWidget>
+#include <QTableView>
 
-#include <functional>
 #include <memory>
-#include <optional>
-
-class QPrinter;
 
 namespace velno {
 
@@ -35,12 +33,12 @@ class CLegendDlg : public QDialog {
 
 public:
     // Columns of the text table.
-    static constexpr int kLayerColumn = 0;  // shown for All layers only
-    static constexpr int kKeyColumn = 1;
-    static constexpr int kDefaultColumn = 2;
-    static constexpr int kCustomColumn = 3;
-    static constexpr int kBlankColumn = 4;
-    static constexpr int kColumnCount = 5;
+    static constexpr int kLayerColumn = CLegendTableModel::kLayerColumn;  // shown for All layers only
+    static constexpr int kKeyColumn = CLegendTableModel::kKeyColumn;
+    static constexpr int kDefaultColumn = CLegendTableModel::kDefaultColumn;
+    static constexpr int kCustomColumn = CLegendTableModel::kCustomColumn;
+    static constexpr int kBlankColumn = CLegendTableModel::kBlankColumn;
+    static constexpr int kColumnCount = CLegendTableModel::kColumnCount;
 
     // Shows the legends of `config`, named from `keyNames`, and edits
     // `texts`; all three outlive the dialog. `configFile` is the file the
@@ -68,7 +66,7 @@ public:
     [[nodiscard]] QComboBox& LayerChoice() { return m_cmbLayer; }
     [[nodiscard]] QDoubleSpinBox& SizeChoice() { return m_spnSize; }
     [[nodiscard]] QComboBox& PaperChoice() { return m_cmbPaper; }
-    [[nodiscard]] QTableWidget& TextTable() { return m_tblTexts; }
+    [[nodiscard]] QTableView& TextTable() { return m_tblTexts; }
     [[nodiscard]] QPushButton& PreviousButton() { return m_btnPrevious; }
     [[nodiscard]] QPushButton& NextButton() { return m_btnNext; }
     [[nodiscard]] QLabel& PageLabel() { return m_stcPage; }
@@ -80,16 +78,10 @@ private:
     void SetUpTable();
     void SetUpKeyboardAccess();
     // The table's rows for the chosen layer, or for every layer.
-    void FillTable();
-    void OnTextChanged(QTableWidgetItem* item);
+    void ShowChosenLayer();
     // A new sheet from the texts and options as they are, and its preview.
     void Rebuild();
     void ShowPageNumber();
-    // The name offered for a file of the legends: "<configuration> legends",
-    // with the page's number when it holds one page of several.
-    [[nodiscard]] QString OfferedPath(const QString& suffix, std::optional<int> page) const;
-    // Writes `bytes` into `path`, or says why it could not.
-    bool StoreSheet(const QString& path, const QByteArray& bytes);
 
     const KeyboardConfig& m_config;
     const KeyNameTable& m_keyNames;
@@ -97,7 +89,7 @@ private:
     QString m_strConfigFile;
     std::unique_ptr<legend::LegendSheet> m_pSheet;
     int m_nPage = 0;
-    bool m_bFilling = false;  // the table is being filled, not edited
+    CLegendTableModel m_textModel;
 
     CLegendPreview m_preview;
     QPushButton m_btnPrevious;
@@ -111,19 +103,12 @@ private:
     QComboBox m_cmbPaper;
     QLabel m_stcRuler;
     QLabel m_stcTexts;
-    QTableWidget m_tblTexts;
+    QTableView m_tblTexts;
     QLabel m_stcTextsHint;
     QPushButton m_btnPrint;
     QPushButton m_btnSavePdf;
     QPushButton m_btnSaveSvg;
     QPushButton m_btnClose;
 };
-
-// For tests: answers the print dialog instead of showing it. The answer
-// gets the printer as the command set it up, may change it (print to a
-// file), and returns whether to print. An empty function shows the dialog
-// again.
-using PrintDialogAnswer = std::function<bool(QPrinter& printer)>;
-void SetPrintDialogAnswer(PrintDialogAnswer answer);
 
 }  // namespace velno

@@ -28,7 +28,7 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QSvgRenderer>
-#include <QTableWidget>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTextBlock>
 #include <QToolButton>
@@ -67,6 +67,13 @@ void Add(std::vector<TextPlace>& places, const QWidget* widget, const QRect& rec
 QRect TextRect(const QWidget& widget, const QRect& room, int alignment, const QString& text)
 {
     return widget.style()->itemTextRect(widget.fontMetrics(), room, alignment, true, text);
+}
+
+// An item's alignment, which a model may give as flags or as a number.
+int AlignmentOf(const QVariant& value)
+{
+    return value.metaType() == QMetaType::fromType<Qt::Alignment>() ? value.value<Qt::Alignment>().toInt()
+                                                                    : value.toInt();
 }
 
 // Every text the window shows on an enabled control: disabled ones are
@@ -134,27 +141,27 @@ std::vector<TextPlace> TextPlaces(const QWidget& window)
             const QRect cursor = edit->cursorRect(QTextCursor(first));
             const int width = edit->fontMetrics().horizontalAdvance(first.text());
             Add(places, edit->viewport(), QRect(cursor.left(), cursor.top(), width + 1, cursor.height()), first.text());
-        } else if (const auto* table = qobject_cast<const QTableWidget*>(widget)) {
-            for (int row = 0; row < std::min(table->rowCount(), 3); ++row) {
-                for (int column = 0; column < table->columnCount(); ++column) {
-                    const QTableWidgetItem* item = table->item(row, column);
-                    if (item == nullptr)
-                        continue;
-                    const QRect cell = table->visualItemRect(item).adjusted(3, 1, -3, -1);
-                    Add(places, table->viewport(), TextRect(*table, cell, item->textAlignment(), item->text()),
-                        item->text());
+        } else if (const auto* table = qobject_cast<const QTableView*>(widget)) {
+            const QAbstractItemModel* model = table->model();
+            if (model == nullptr)
+                continue;
+            for (int row = 0; row < std::min(model->rowCount(), 3); ++row) {
+                for (int column = 0; column < model->columnCount(); ++column) {
+                    const QModelIndex index = model->index(row, column);
+                    const QString text = index.data(Qt::DisplayRole).toString();
+                    const QRect cell = table->visualRect(index).adjusted(3, 1, -3, -1);
+                    Add(places, table->viewport(),
+                        TextRect(*table, cell, AlignmentOf(index.data(Qt::TextAlignmentRole)), text), text);
                 }
             }
             const QHeaderView* header = table->horizontalHeader();
-            for (int column = 0; column < table->columnCount(); ++column) {
-                const QTableWidgetItem* heading = table->horizontalHeaderItem(column);
-                if (heading == nullptr)
-                    continue;
+            for (int column = 0; column < model->columnCount(); ++column) {
+                const QString heading = model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+                const int alignment = AlignmentOf(model->headerData(column, Qt::Horizontal, Qt::TextAlignmentRole));
                 const QRect section(header->sectionViewportPosition(column), 0, header->sectionSize(column),
                                     header->height());
-                Add(places, header->viewport(),
-                    TextRect(*header, section.adjusted(3, 2, -3, -2), heading->textAlignment(), heading->text()),
-                    heading->text());
+                Add(places, header->viewport(), TextRect(*header, section.adjusted(3, 2, -3, -2), alignment, heading),
+                    heading);
             }
         } else if (const auto* bar = qobject_cast<const QMenuBar*>(widget)) {
             for (QAction* action : bar->actions()) {

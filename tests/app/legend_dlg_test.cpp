@@ -84,25 +84,31 @@ void UseLegendDialog(TestDlg& window, const std::function<void(CLegendDlg&)>& us
 // The row of the table that holds key `key` (0-based) of the layer `layer`.
 int RowOf(CLegendDlg& dialog, int layer, int key)
 {
-    const QTableWidget& table = dialog.TextTable();
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const QTableWidgetItem* number = table.item(row, CLegendDlg::kKeyColumn);
-        if (number->text() == QString::number(key + 1)
+    const QTableView& table = dialog.TextTable();
+    const QAbstractItemModel& model = *table.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.index(row, CLegendDlg::kKeyColumn).data().toString() == QString::number(key + 1)
             && (table.isColumnHidden(CLegendDlg::kLayerColumn)
-                || table.item(row, CLegendDlg::kLayerColumn)->text() == platform::LoadString(IDS_LAYER_FIRST + layer)))
+                || model.index(row, CLegendDlg::kLayerColumn).data().toString()
+                    == platform::LoadString(IDS_LAYER_FIRST + layer)))
             return row;
     }
     return -1;
+}
+
+QModelIndex CellOf(CLegendDlg& dialog, int layer, int key, int column)
+{
+    return dialog.TextTable().model()->index(RowOf(dialog, layer, key), column);
 }
 
 // Types or pastes `text` into the custom cell of `row` as a user would, leaving the
 // editor open.
 void TypeInto(CLegendDlg& dialog, int row, const QString& text)
 {
-    QTableWidget& table = dialog.TextTable();
-    QTableWidgetItem* cell = table.item(row, CLegendDlg::kCustomColumn);
-    table.setCurrentItem(cell);
-    table.editItem(cell);
+    QTableView& table = dialog.TextTable();
+    const QModelIndex cell = table.model()->index(row, CLegendDlg::kCustomColumn);
+    table.setCurrentIndex(cell);
+    table.edit(cell);
     // Editors closed before linger until deleted; the open one shows.
     QLineEdit* editor = nullptr;
     for (QLineEdit* line : table.viewport()->findChildren<QLineEdit*>()) {
@@ -126,7 +132,20 @@ void ChooseEveryLayerOnPagesOfTheirOwn(CLegendDlg& dialog)
     dialog.SizeChoice().setValue(25.0);
 }
 
-void FinishTyping(CLegendDlg& dialog) { dialog.TextTable().setCurrentCell(-1, -1); }
+void FinishTyping(CLegendDlg& dialog) { dialog.TextTable().setCurrentIndex(QModelIndex()); }
+
+// Ticks or clears the Blank box of a key, as a click on it would.
+void SetBlank(CLegendDlg& dialog, int layer, int key, Qt::CheckState state)
+{
+    QVERIFY(dialog.TextTable().model()->setData(CellOf(dialog, layer, key, CLegendDlg::kBlankColumn), state,
+                                                Qt::CheckStateRole));
+}
+
+// Sets a key's typed text as finishing its editor would.
+void SetText(CLegendDlg& dialog, int layer, int key, const QString& text)
+{
+    QVERIFY(dialog.TextTable().model()->setData(CellOf(dialog, layer, key, CLegendDlg::kCustomColumn), text));
+}
 
 bool HasInk(const QImage& image)
 {
@@ -284,7 +303,7 @@ void LegendDlgTest::previewFollowsTheChoices()
     else if (change == QLatin1String("next page"))
         QTest::mouseClick(&dialog->NextButton(), Qt::LeftButton);
     else
-        dialog->TextTable().item(RowOf(*dialog, 0, 0), CLegendDlg::kCustomColumn)->setText(QStringLiteral("Coffee"));
+        SetText(*dialog, 0, 0, QStringLiteral("Coffee"));
 
     const QImage after = dialog->Preview().PageImage();
     QVERIFY(HasInk(after));
@@ -309,13 +328,13 @@ void LegendDlgTest::pagesOfEveryLayer()
     QVERIFY(!dialog->PreviousButton().isEnabled());
     QVERIFY(!dialog->NextButton().isEnabled());
     QCOMPARE(dialog->PageLabel().text(), QStringLiteral("Page 1 of 1"));
-    QCOMPARE(dialog->TextTable().rowCount(), KeyCount);
+    QCOMPARE(dialog->TextTable().model()->rowCount(), KeyCount);
     QVERIFY(dialog->TextTable().isColumnHidden(CLegendDlg::kLayerColumn));
 
     // Every layer in large legends: a page each, walked with the buttons.
     ChooseEveryLayerOnPagesOfTheirOwn(*dialog);
     QCOMPARE(dialog->Sheet().PageCount(), LayerCount);
-    QCOMPARE(dialog->TextTable().rowCount(), LayerCount * KeyCount);
+    QCOMPARE(dialog->TextTable().model()->rowCount(), LayerCount * KeyCount);
     QVERIFY(!dialog->TextTable().isColumnHidden(CLegendDlg::kLayerColumn));
     QTest::mouseClick(&dialog->NextButton(), Qt::LeftButton);
     QTest::mouseClick(&dialog->NextButton(), Qt::LeftButton);
@@ -343,9 +362,8 @@ void LegendDlgTest::typedTextsAreOneChangeOfTheDocument()
     UseLegendDialog(window, [&tooLong](CLegendDlg& dialog) {
         TypeInto(dialog, RowOf(dialog, 0, 0), QStringLiteral("Coffee"));
         FinishTyping(dialog);
-        dialog.TextTable().item(RowOf(dialog, 0, 1), CLegendDlg::kBlankColumn)->setCheckState(Qt::Checked);
-        QVERIFY(
-            !(dialog.TextTable().item(RowOf(dialog, 0, 1), CLegendDlg::kCustomColumn)->flags() & Qt::ItemIsEditable));
+        SetBlank(dialog, 0, 1, Qt::Checked);
+        QVERIFY(!(CellOf(dialog, 0, 1, CLegendDlg::kCustomColumn).flags() & Qt::ItemIsEditable));
         TypeInto(dialog, RowOf(dialog, 0, 2), tooLong);
         FinishTyping(dialog);
         // The rows of every layer name each key of each layer.
@@ -364,8 +382,8 @@ void LegendDlgTest::typedTextsAreOneChangeOfTheDocument()
     // Emptied again, and Blank unticked: the defaults come back.
     UseLegendDialog(window, [](CLegendDlg& dialog) {
         QCOMPARE(dialog.LayerChoice().currentIndex(), LayerCount);  // as last chosen
-        dialog.TextTable().item(RowOf(dialog, 0, 1), CLegendDlg::kBlankColumn)->setCheckState(Qt::Unchecked);
-        dialog.TextTable().item(RowOf(dialog, 1, 4), CLegendDlg::kCustomColumn)->setText(QString());
+        SetBlank(dialog, 0, 1, Qt::Unchecked);
+        SetText(dialog, 1, 4, QString());
     });
     QCOMPARE(texts.Custom(0, 1), std::nullopt);
     QCOMPARE(texts.Custom(1, 4), std::nullopt);
