@@ -4,6 +4,7 @@
 #include "app/platform/resources.h"
 #include "app/resource_ids.h"
 #include <velno/hid_interfaces.h>
+#include <velno/virtual_keypad.h>
 
 namespace velno {
 
@@ -85,7 +86,7 @@ bool KeypadStatus::ConfirmUsable() const
     switch (m_state) {
     case State::Online: return true;
     case State::VirtualKeypadUnusable: {
-        const QString file = QString::fromLocal8Bit(qgetenv("VELNO_VIRTUAL_KEYPAD"));
+        const QString file = QString::fromLocal8Bit(qgetenv(kVirtualKeypadVariable));
         static_cast<void>(ShowMsgBox(platform::LoadString(IDS_VIRTUAL_KEYPAD_TITLE),
                                      platform::LoadString(IDS_VIRTUAL_KEYPAD_UNUSABLE)
                                          .arg(file, QString::fromStdString(m_virtualKeypadError.message())),

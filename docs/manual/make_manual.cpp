@@ -24,6 +24,7 @@
 #include "legend/legend_texts.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
+#include <velno/virtual_keypad.h>
 
 #include <QApplication>
 #include <QBuffer>
@@ -353,7 +354,7 @@ int main(int argc, char** argv)
         Fail(QStringLiteral("no scratch folder"));
     const QString keypad = scratch.filePath(QStringLiteral("keypad.state"));
     QFile(keypad).open(QIODevice::WriteOnly);
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(keypad));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(keypad));
     qputenv("XDG_DATA_HOME", QFile::encodeName(scratch.path()));
 
     platform::SetLanguageInForce(language);

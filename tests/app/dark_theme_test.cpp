@@ -10,6 +10,7 @@
 #include "app/platform/language.h"
 #include "tests/app/dark_palette.h"
 #include "tests/app/program_windows.h"
+#include <velno/virtual_keypad.h>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -297,7 +298,7 @@ private:
 void DarkThemeTest::initTestCase()
 {
     QVERIFY(m_home.isValid());
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_home.filePath(QStringLiteral("keypad.state"))));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_home.filePath(QStringLiteral("keypad.state"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
     QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"));
     QVERIFY(fusion != nullptr);

@@ -7,6 +7,7 @@
 #include "app/platform/language.h"
 #include "app/zirel_unp_dlg.h"
 #include "tests/app/program_windows.h"
+#include <velno/virtual_keypad.h>
 
 #include <QFrame>
 #include <QGroupBox>
@@ -127,7 +128,7 @@ void GeometryTest::initTestCase()
 {
     // No real keypad, and nothing handed over from an earlier run.
     QVERIFY(m_home.isValid());
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_home.filePath(QStringLiteral("keypad.state"))));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_home.filePath(QStringLiteral("keypad.state"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home.path()));
 }
 

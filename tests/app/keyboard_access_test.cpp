@@ -5,6 +5,7 @@
 #include "app/zirel_unp_app.h"
 #include "app/zirel_unp_dlg.h"
 #include "tests/app/dialog_test_support.h"
+#include <velno/virtual_keypad.h>
 
 #include <QAccessible>
 #include <QApplication>
@@ -126,7 +127,7 @@ void KeyboardAccessTest::initTestCase()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     m_keypadFile = m_home->filePath(QStringLiteral("keypad.state"));
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_keypadFile));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_keypadFile));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
 }
 

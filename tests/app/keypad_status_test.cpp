@@ -3,6 +3,7 @@
 // allowed, and a state file that cannot serve.
 #include "app/keypad_status.h"
 #include <velno/link_messages.h>
+#include <velno/virtual_keypad.h>
 #include <velno/window_handle.h>
 #include <velno/zirel_interface.h>
 
@@ -79,7 +80,7 @@ void KeypadStatusTest::init()
     m_folder = std::make_unique<QTemporaryDir>();
     QVERIFY(m_folder->isValid());
     m_keypadFile = m_folder->filePath(QStringLiteral("keypad.state"));
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_keypadFile));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_keypadFile));
 }
 
 void KeypadStatusTest::cleanup()

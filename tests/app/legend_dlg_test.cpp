@@ -11,6 +11,7 @@
 #include "app/zirel_unp_dlg.h"
 #include "legend/legend_export.h"
 #include "tests/app/dialog_test_support.h"
+#include <velno/virtual_keypad.h>
 
 #include <QApplication>
 #include <QDir>
@@ -218,7 +219,7 @@ void LegendDlgTest::initTestCase()
 {
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_home->filePath(QStringLiteral("keypad.state"))));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_home->filePath(QStringLiteral("keypad.state"))));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
 }
 

@@ -8,6 +8,7 @@
 #include "app/zirel_unp_dlg.h"
 #include "model/device_reports.h"
 #include "tests/app/dialog_test_support.h"
+#include <velno/virtual_keypad.h>
 
 #include <QApplication>
 #include <QFile>
@@ -152,7 +153,7 @@ void TransferTest::initTestCase()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     m_keypadFile = m_home->filePath(QStringLiteral("keypad.state"));
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_keypadFile));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_keypadFile));
     qputenv("XDG_DATA_HOME", QFile::encodeName(m_home->path()));
 }
 

@@ -10,6 +10,7 @@
 #include "app/zirel_unp_dlg.h"
 #include "strings/string_table.h"
 #include "tests/app/dialog_test_support.h"
+#include <velno/virtual_keypad.h>
 
 #include <QAction>
 #include <QApplication>
@@ -157,7 +158,7 @@ void ZirelUnpDlgTest::initTestCase()
     m_home = std::make_unique<QTemporaryDir>();
     QVERIFY(m_home->isValid());
     m_keypadFile = m_home->filePath(QStringLiteral("keypad.state"));
-    qputenv("VELNO_VIRTUAL_KEYPAD", QFile::encodeName(m_keypadFile));
+    qputenv(velno::kVirtualKeypadVariable, QFile::encodeName(m_keypadFile));
 }
 
 void ZirelUnpDlgTest::init()
