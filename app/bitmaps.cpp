@@ -191,4 +191,14 @@ QIcon BitmapIconLeavingOut(int id, const QColor& transparent)
     return icon;
 }
 
+KeyFaceArt KeyFaceArtOf(KeyFace face)
+{
+    switch (face) {
+    case KeyFace::Tall: return {IDB_KEY_FACE_TALL_NORMAL, IDB_KEY_FACE_TALL_PRESSED, IDB_KEY_FACE_TALL_HOVER};
+    case KeyFace::Wide: return {IDB_KEY_FACE_WIDE_NORMAL, IDB_KEY_FACE_WIDE_PRESSED, IDB_KEY_FACE_WIDE_HOVER};
+    case KeyFace::Normal: break;
+    }
+    return {IDB_KEY_FACE_NORMAL, IDB_KEY_FACE_PRESSED, IDB_KEY_FACE_HOVER};
+}
+
 }  // namespace velno

@@ -2,6 +2,8 @@
 // with its id in the file name ("key_face_normal_153.svg").
 #pragma once
 
+#include "model/keypad_geometry.h"
+
 #include <QColor>
 #include <QIcon>
 #include <QPixmap>
@@ -41,5 +43,14 @@ namespace velno {
 // Bitmap `id` as an icon with the pixels of colour `transparent` left out,
 // drawn for 100 % and for the display's own scale (the tool bar's images).
 [[nodiscard]] QIcon BitmapIconLeavingOut(int id, const QColor& transparent);
+
+// The art of a key of the keypad picture, by its shape: as it rests, while
+// pressed, and under the pointer.
+struct KeyFaceArt {
+    int normal;
+    int pressed;
+    int hover;
+};
+[[nodiscard]] KeyFaceArt KeyFaceArtOf(KeyFace face);
 
 }  // namespace velno

@@ -43,6 +43,7 @@ constexpr MainCommand kCommands[] = {
 
 constexpr const char* kMainMenu = "menu 128";
 constexpr int kMaxToolTip = 79;
+constexpr QSize kToolBarImageSize(32, 32);
 
 QString MenuTitle(MainMenu menu)
 {
@@ -116,16 +117,24 @@ std::map<int, QAction*> CreateMainCommands(CZirelUnpDlg& window, QMenuBar& menuB
     return actions;
 }
 
-void AddToolBarButtons(QToolBar& toolBar, const std::map<int, QAction*>& actions)
+void FillToolBar(QToolBar& toolBar, const std::map<int, QAction*>& actions)
 {
+    toolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar.setIconSize(kToolBarImageSize);
+    toolBar.setMovable(false);
+    toolBar.setFloatable(false);
     std::vector<const MainCommand*> buttons;
     for (const MainCommand& command : kCommands) {
         if (command.toolBarSlot != kNotOnToolBar)
             buttons.push_back(&command);
     }
     std::ranges::sort(buttons, {}, &MainCommand::toolBarSlot);
-    for (const MainCommand* command : buttons)
-        toolBar.addAction(actions.at(command->id));
+    for (const MainCommand* command : buttons) {
+        QAction* action = actions.at(command->id);
+        toolBar.addAction(action);
+        if (QWidget* button = toolBar.widgetForAction(action))
+            button->setFixedSize(kToolBarButtonSize);
+    }
 }
 
 }  // namespace velno

@@ -4,6 +4,8 @@
 // so a new command is one row here and one handler in the window.
 #pragma once
 
+#include <QSize>
+
 #include <map>
 #include <span>
 
@@ -55,7 +57,11 @@ inline constexpr int kNotOnToolBar = -1;
 [[nodiscard]] std::map<int, QAction*> CreateMainCommands(CZirelUnpDlg& window, QMenuBar& menuBar,
                                                          const QUndoStack& history);
 
-// Puts the actions of the tool bar's commands on `toolBar`, in its order.
-void AddToolBarButtons(QToolBar& toolBar, const std::map<int, QAction*>& actions);
+// Every button of the tool bar: 32 x 32 art with its text under it.
+inline constexpr QSize kToolBarButtonSize(48, 60);
+
+// Puts the actions of the tool bar's commands on `toolBar`, in its order,
+// as buttons of kToolBarButtonSize that stay where they are.
+void FillToolBar(QToolBar& toolBar, const std::map<int, QAction*>& actions);
 
 }  // namespace velno

@@ -31,25 +31,6 @@ constexpr const char* kDialog = "dialog 102";
 
 const QColor kTransparent(255, 255, 255);
 
-constexpr QSize kToolBarButtonSize(48, 60);
-constexpr QSize kToolBarImageSize(32, 32);
-
-struct Faces {
-    int normal;
-    int pressed;
-    int hover;
-};
-
-Faces FacesOf(KeyFace face)
-{
-    switch (face) {
-    case KeyFace::Tall: return {IDB_KEY_FACE_TALL_NORMAL, IDB_KEY_FACE_TALL_PRESSED, IDB_KEY_FACE_TALL_HOVER};
-    case KeyFace::Wide: return {IDB_KEY_FACE_WIDE_NORMAL, IDB_KEY_FACE_WIDE_PRESSED, IDB_KEY_FACE_WIDE_HOVER};
-    case KeyFace::Normal: break;
-    }
-    return {IDB_KEY_FACE_NORMAL, IDB_KEY_FACE_PRESSED, IDB_KEY_FACE_HOVER};
-}
-
 bool IsKeyControl(WPARAM id)
 {
     return id >= CZirelUnpDlg::IDC_KEY_FIRST && id < CZirelUnpDlg::IDC_KEY_FIRST + KeyCount;
@@ -87,7 +68,7 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     for (int k = 0; k < KeyCount; ++k) {
         CButtonCtrl& key = KeyButton(k);
         key.setParent(&m_client);
-        const Faces faces = FacesOf(KeypadKey(k).face);
+        const KeyFaceArt faces = KeyFaceArtOf(KeypadKey(k).face);
         // Every face is compiled in; a missing one shows as a plain button.
         static_cast<void>(key.LoadFaces(faces.normal, faces.pressed, faces.hover));
     }
@@ -154,15 +135,7 @@ QAction* CZirelUnpDlg::Action(int commandId) const
 
 void CZirelUnpDlg::CreateToolBar()
 {
-    m_wndToolBar.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    m_wndToolBar.setIconSize(kToolBarImageSize);
-    m_wndToolBar.setMovable(false);
-    m_wndToolBar.setFloatable(false);
-    AddToolBarButtons(m_wndToolBar, m_actions);
-    for (QAction* action : m_wndToolBar.actions()) {
-        if (QWidget* button = m_wndToolBar.widgetForAction(action))
-            button->setFixedSize(kToolBarButtonSize);
-    }
+    FillToolBar(m_wndToolBar, m_actions);
     m_wndToolBar.setGeometry(0, 0, m_client.width(), m_wndToolBar.sizeHint().height());
     m_wndToolBar.raise();
     m_wndToolBar.show();
