@@ -1,5 +1,6 @@
 #include "app/button_ctrl.h"
 
+#include "app/bitmaps.h"
 #include "app/cut_text.h"
 #include "app/picture_ctrl.h"
 
@@ -11,6 +12,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <utility>
 
 namespace velno {
 namespace {
@@ -115,24 +117,28 @@ bool CButtonCtrl::LoadFace(Face& face, int id, qreal devicePixelRatio)
 
 bool CButtonCtrl::LoadFaces(int normalId, int pressedId, int hoverId)
 {
-    const qreal ratio = devicePixelRatioF();
-    if (!LoadFace(m_bmpNormal, normalId, ratio))
+    if (!LoadFace(m_bmpNormal, normalId, devicePixelRatioF()))
         return false;
-    // Without its normal face a key cannot be drawn at all; a missing
-    // pressed or hover face only leaves the key showing the one it had.
-    static_cast<void>(LoadFace(m_bmpPressed, pressedId, ratio));
-    static_cast<void>(LoadFace(m_bmpHover, hoverId, ratio));
+    // The pressed and hover faces are drawn when first shown: most keys of
+    // a session are never pressed, and the window shows sooner. A missing
+    // one only leaves the key showing the one it had.
+    for (const auto& [face, id] : {std::pair{&m_bmpPressed, pressedId}, std::pair{&m_bmpHover, hoverId}}) {
+        if (!BitmapFile(id).isEmpty())
+            *face = {id, {}};
+    }
     m_crTransparent = QColor(255, 255, 255);
     update();
     return true;
 }
 
-void CButtonCtrl::ReloadFacesFor(qreal devicePixelRatio)
+CButtonCtrl::Face& CButtonCtrl::FaceToShow(qreal devicePixelRatio)
 {
-    for (Face* face : {&m_bmpNormal, &m_bmpPressed, &m_bmpHover}) {
-        if (face->id != 0 && !qFuzzyCompare(face->bitmap.devicePixelRatio(), devicePixelRatio))
-            static_cast<void>(LoadFace(*face, face->id, devicePixelRatio));
-    }
+    Face& face = isDown() ? m_bmpPressed : m_bHovering ? m_bmpHover : m_bmpNormal;
+    // Drawn now if never drawn, or again if the key moved to a screen of
+    // another scale since.
+    if (face.id != 0 && (face.bitmap.isNull() || !qFuzzyCompare(face.bitmap.devicePixelRatio(), devicePixelRatio)))
+        static_cast<void>(LoadFace(face, face.id, devicePixelRatio));
+    return face;
 }
 
 QSize CButtonCtrl::sizeHint() const
@@ -144,11 +150,7 @@ QSize CButtonCtrl::sizeHint() const
 
 void CButtonCtrl::paintEvent(QPaintEvent*)
 {
-    // The key may have moved to a screen of another scale since its faces
-    // were drawn.
-    ReloadFacesFor(devicePixelRatioF());
-
-    const Face& face = isDown() ? m_bmpPressed : m_bHovering ? m_bmpHover : m_bmpNormal;
+    const Face& face = FaceToShow(devicePixelRatioF());
     QPainter painter(this);
     QRect faceRect = rect();
     if (!face.bitmap.isNull()) {

@@ -85,7 +85,8 @@ private:
     };
 
     void BeginHover();
-    void ReloadFacesFor(qreal devicePixelRatio);
+    // The face for the key's state, drawn for `devicePixelRatio`.
+    [[nodiscard]] Face& FaceToShow(qreal devicePixelRatio);
     [[nodiscard]] bool LoadFace(Face& face, int id, qreal devicePixelRatio);
 
     Face m_bmpNormal;

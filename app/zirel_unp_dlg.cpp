@@ -13,6 +13,7 @@
 #include "app/main_window_layout.h"
 #include "app/msg_box.h"
 #include "app/platform/data_folder.h"
+#include "app/platform/dialog_units.h"
 #include "app/platform/resources.h"
 #include "app/platform/shell.h"
 #include "app/user_manual.h"
@@ -42,6 +43,7 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     : MessageWindowBase(parent,
                         Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                             | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_fontFirst(*this)
     , m_config(config)
     , m_keyNames(keyNames)
     , m_document(config, this, [this] { RefreshAllKeyFaces(); })
@@ -57,7 +59,6 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     , m_statusPicture(&m_client)
     , m_description(&m_client)
 {
-    setFont(platform::DialogFont());
     // "[*]" shows the mark of unsaved changes, and nothing otherwise.
     setWindowTitle(platform::ResourceText(kDialog, 0) + QStringLiteral("[*]"));
     connect(&m_document.History(), &CEditHistory::modifiedChanged, this, &QWidget::setWindowModified);
@@ -84,6 +85,8 @@ CZirelUnpDlg::CZirelUnpDlg(KeyboardConfig& config, const KeyNameTable& keyNames,
     PlaceControls();
     OnInitDialog();
 }
+
+CZirelUnpDlg::DialogFontFirst::DialogFontFirst(QWidget& window) { window.setFont(platform::DialogFont()); }
 
 CZirelUnpDlg::~CZirelUnpDlg()
 {

@@ -126,6 +126,11 @@ private:
     void RefreshAllKeyFaces();
     void NameAllKeys();
 
+    // Set before any control is made, so that each lays itself out in the
+    // dialog font once rather than in the default font first.
+    struct DialogFontFirst {
+        explicit DialogFontFirst(QWidget& window);
+    } m_fontFirst;
     KeyboardConfig& m_config;
     const KeyNameTable& m_keyNames;
     ConfigDocument m_document;
