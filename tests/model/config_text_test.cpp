@@ -13,6 +13,9 @@ namespace {
 
 using velno::testing::Summary;
 
+// A key number the keypad does not have.
+const std::string kPastLastKey = std::to_string(KeyCount + 1);
+
 constexpr LocalTime kExampleTime{2024, 3, 5, 9, 5, 7};
 
 // The file saved as USER.dat at 9:05:07 on 5 March 2024, line by line.
@@ -41,7 +44,7 @@ std::string ExampleFileText()
         "<3 2 114 >",
         "<3 3 >",
     };
-    for (int k = 4; k <= 21; ++k) {
+    for (int k = 4; k <= KeyCount; ++k) {
         for (int l = 1; l <= 3; ++l)
             lines.push_back("<" + std::to_string(k) + " " + std::to_string(l) + " >");
     }
@@ -190,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{__LINE__, "<3 3 113 >", "k3:L6"},
         ParseCase{__LINE__, "<1 1 5 >\r\n<1 1 6 7 >", "k1.1:5,6"},
         ParseCase{__LINE__, "<1 1 5 >\r\n<1 1 >", "k1.1:4"},
-        ParseCase{__LINE__, "<1 4 5 >\r\n<22 1 5 >\r\n<0 1 5 >\r\n<1 7 5 >", ""},
+        ParseCase{__LINE__, "<1 4 5 >\r\n<" + kPastLastKey + " 1 5 >\r\n<0 1 5 >\r\n<1 7 5 >", ""},
         ParseCase{__LINE__, "<21 3 114 1 >", "k21.3:113,0"},
         // Only whole macros of key codes are stored.
         ParseCase{__LINE__, "<1 1" + kFiftyFourCodes + " >", "k1.1:4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4,4"},
@@ -267,7 +270,7 @@ TEST(ParseConfigText, SaysHowManyRecordsItUsedAndSectionsItClosed)
          "ELF\x02\x01 >< 9 9 > <x y >",
          0, 0},
         // Empty key layers and records that are skipped set nothing.
-        {__LINE__, "<1 1 >\r\n<1 1 x >\r\n<1 1 42 0 >\r\n<22 1 5 >", 0, 0},
+        {__LINE__, "<1 1 >\r\n<1 1 x >\r\n<1 1 42 0 >\r\n<" + kPastLastKey + " 1 5 >", 0, 0},
         // Layers past 3 are read but never loaded; a switch is, on any slot.
         {__LINE__, "<1 4 5 >", 0, 0},
         {__LINE__, "<1 4 109 >", 1, 0},

@@ -235,7 +235,7 @@ INSTANTIATE_TEST_SUITE_P(
         ImageCase{__LINE__, ReadImage({{0, 0xF0, 2, 4, 1, 5}, {0, 0xF0, 1, 4, 1, 113}}), "k4:L6 k4.2:4"},
         ImageCase{__LINE__, ReadImage({{0, 0xF0, 1, 1, 1, 5}, {0, 0xF0, 1, 1, 2, 6, 7}}), "k1.1:5,6"},
         ImageCase{__LINE__, ReadImage({{0, 0xF0, 0, 1, 1, 5}, {0, 0xF0, 7, 1, 1, 5}, {0, 0xF0, 1, 0, 1, 5},
-                                       {0, 0xF0, 1, 22, 1, 5}}),
+                                       {0, 0xF0, 1, KeyCount + 1, 1, 5}}),
                   ""},
         ImageCase{__LINE__, ReadImage({{0, 0xF0, 1, 1, 2, 42, 0}}), ""},
         ImageCase{__LINE__, ReadImage({{0, 0xF0, 1, 1, 2, 42, 115}}), ""},
