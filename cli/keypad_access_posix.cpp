@@ -1,7 +1,8 @@
 // POSIX systems: a refusal means this user may not open the keypad's device
 // node. On Linux the package's udev rule gives users that node, so the advice
 // is to install it; other systems have no such rule of ours yet and are told
-// the same.
+// the same, which does not fit macOS: there every user may open the keypad,
+// and a refusal means another program holds it, as on Windows.
 #include "cli/keypad_transfers.h"
 
 namespace velno::cli {

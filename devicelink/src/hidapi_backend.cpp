@@ -36,8 +36,11 @@ constexpr bool kLocksHidapiPath = true;
 // here, so the listing is served from an enumeration up to 250 ms old: a
 // keypad is seen coming or going that much later.
 constexpr ListingWatch kListingWatch = ListingWatch::Interval;
-// hidapi's path names no file here: transfers of two programs are not kept
-// apart.
+// hidapi's path names no file here (macOS: an IOKit registry id), so
+// transfers of two programs are not kept apart; that needs a lock file of the
+// backend's own, as the Windows backend takes. hidapi also opens a device
+// exclusively on macOS unless hid_darwin_set_open_exclusive(0) is called:
+// while one program holds the keypad, another cannot open it.
 constexpr bool kLocksHidapiPath = false;
 #endif
 

@@ -44,7 +44,6 @@ touch "$tmp/files/a.dat" "$tmp/files/B.DAT" "$tmp/files/c d.dat" "$tmp/files/b.t
 # "--from" "=" "w"); mode "whole" keeps "--from=w" one word, as with a
 # COMP_WORDBREAKS without '='. Files are those made above.
 cases='
-split|velnoctl |format,show,pack,unpack,diff,legend,list,read,write,station
 split|velnoctl wr|write
 split|velnoctl -|-h,--help,--version
 split|velnoctl bogus |
@@ -110,7 +109,9 @@ split|velnoctl legend a.dat -o b|b.txt
 split|velnoctl legend |a.dat,B.DAT,c d.dat,sub,-dash
 '
 
-# The registry: every command, and the options each takes.
+# The registry: every command, and the options each takes. The first word
+# and each command's options are asked for from it, so that a new command
+# needs no case of its own here for those.
 registry=$("$1") || { echo "velnoctl_commands failed" >&2; exit 1; }
 [[ -n $registry ]] || { echo "velnoctl_commands printed no command" >&2; exit 1; }
 all_commands=$(cut -d ' ' -f 1 <<<"$registry" | paste -sd, -)
