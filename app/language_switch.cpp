@@ -13,11 +13,11 @@
 
 namespace velno {
 
-LanguageSwitch PrepareLanguageSwitch(bool toChinese, const ConfigDocument& document)
+LanguageSwitch PrepareLanguageSwitch(Language to, const ConfigDocument& document)
 {
     // The language in force is known by the text of the New button.
-    const bool runsInEnglish = platform::LoadString(IDS_TOOLBAR_FIRST).compare(u"New", Qt::CaseInsensitive) == 0;
-    if (runsInEnglish != toChinese)
+    const QString newInForce = platform::LoadString(IDS_TOOLBAR_FIRST);
+    if (newInForce.compare(platform::LoadString(to, IDS_TOOLBAR_FIRST), Qt::CaseInsensitive) == 0)
         return LanguageSwitch::NotNeeded;
 
     const QString folder = platform::DataFolder();
@@ -25,7 +25,7 @@ LanguageSwitch PrepareLanguageSwitch(bool toChinese, const ConfigDocument& docum
         return LanguageSwitch::Failed;  // no folder to keep the choice in: nothing to restart for
 
     const std::filesystem::path file = std::filesystem::path(folder.toStdU16String()) / "Language.ini";
-    if (!platform::WriteLanguageFile(file, toChinese ? Language::SimplifiedChinese : Language::English)) {
+    if (!platform::WriteLanguageFile(file, to)) {
         static_cast<void>(ShowMsgBox(IDS_WORK_FAILED, IDS_CREATE_FILE_FAILED, MSGBOX_ICON_ERROR | MSGBOX_OK));
         return LanguageSwitch::Failed;
     }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "app/config_document.h"
+#include "strings/string_table.h"  // Language
 
 namespace velno {
 
@@ -13,8 +14,8 @@ enum class LanguageSwitch {
     NotHandedOver,  // close, asking about unsaved changes as on any close
 };
 
-// Keeps the choice of Chinese (`toChinese`) or English for the next start
-// and hands `document` over to it.
-[[nodiscard]] LanguageSwitch PrepareLanguageSwitch(bool toChinese, const ConfigDocument& document);
+// Keeps the choice of `to` for the next start and hands `document` over to
+// it.
+[[nodiscard]] LanguageSwitch PrepareLanguageSwitch(Language to, const ConfigDocument& document);
 
 }  // namespace velno

@@ -391,13 +391,13 @@ void CZirelUnpDlg::OnQuit()
     post(platform::WM_CLOSE, 0, 0);
 }
 
-void CZirelUnpDlg::OnLanguageChinese() { SwitchLanguage(true); }
+void CZirelUnpDlg::OnLanguageChinese() { SwitchLanguage(Language::SimplifiedChinese); }
 
-void CZirelUnpDlg::OnLanguageEnglish() { SwitchLanguage(false); }
+void CZirelUnpDlg::OnLanguageEnglish() { SwitchLanguage(Language::English); }
 
-void CZirelUnpDlg::SwitchLanguage(bool toChinese)
+void CZirelUnpDlg::SwitchLanguage(Language to)
 {
-    switch (PrepareLanguageSwitch(toChinese, m_document)) {
+    switch (PrepareLanguageSwitch(to, m_document)) {
     case LanguageSwitch::HandedOver: m_bRestartOnClose = true; [[fallthrough]];
     case LanguageSwitch::NotHandedOver: post(platform::WM_CLOSE, 0, 0); break;
     case LanguageSwitch::NotNeeded:

@@ -14,6 +14,7 @@
 #include "app/resource_ids.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
+#include "strings/string_table.h"  // Language
 #include <velno/zirel_interface.h>
 
 #include <QComboBox>
@@ -119,7 +120,7 @@ private:
     void CreateCommands();
     void CreateToolBar();
     void PlaceControls();
-    void SwitchLanguage(bool toChinese);
+    void SwitchLanguage(Language to);
     void SelectFirstLayer();
     void ShowStatus(KeypadStatus::State state);
     // Every key face again, after the settings changed under them.

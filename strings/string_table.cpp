@@ -1,13 +1,10 @@
 #include "strings/string_table.h"
 
+#include "strings/built_in_tables.h"
+
 #include <charconv>
 
 namespace velno {
-namespace resources {
-extern const std::string_view kStrings_en_1033;
-extern const std::string_view kStrings_zh_CN_2052;
-}  // namespace resources
-
 namespace {
 
 std::optional<std::string> Unescape(std::string_view text)
@@ -96,9 +93,22 @@ Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages)
 
 const StringTable& BuiltInStrings(Language language)
 {
-    static const StringTable english = StringTable::Parse(resources::kStrings_en_1033);
-    static const StringTable chinese = StringTable::Parse(resources::kStrings_zh_CN_2052);
-    return language == Language::SimplifiedChinese ? chinese : english;
+    static const std::map<Language, StringTable> tables = [] {
+        std::map<Language, StringTable> parsed;
+        for (const resources::BuiltInTable& table : resources::BuiltInTables())
+            parsed.emplace(table.language, StringTable::Parse(*table.source));
+        return parsed;
+    }();
+    const auto it = tables.find(language);
+    return it != tables.end() ? it->second : tables.at(Language::English);
+}
+
+std::vector<Language> BuiltInLanguages()
+{
+    std::vector<Language> languages;
+    for (const resources::BuiltInTable& table : resources::BuiltInTables())
+        languages.push_back(table.language);
+    return languages;
 }
 
 }  // namespace velno

@@ -56,7 +56,10 @@ private:
     std::vector<std::string> m_errors;
 };
 
-// The compiled-in table of a language.
+// The compiled-in table of a language; English's for a language without one.
 [[nodiscard]] const StringTable& BuiltInStrings(Language language);
+
+// The languages with a compiled-in table, English first.
+[[nodiscard]] std::vector<Language> BuiltInLanguages();
 
 }  // namespace velno

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Checks the built manual pages: each is one self-contained file in its own
-# language, every picture of its source is drawn into it, and every entry of
-# the table of contents leads to a heading.
+# Checks the built manual pages, one for every source manual.LANG.md: each is
+# one self-contained file in its own language, every picture of its source is
+# drawn into it, and every entry of the table of contents leads to a heading.
 # Usage: manual_test.sh SOURCE_FOLDER PAGE_FOLDER
 set -euo pipefail
 sources=$1
@@ -9,9 +9,10 @@ pages=$2
 failures=0
 fail() { echo "$*"; failures=$((failures + 1)); }
 
-for language in en zh_CN; do
+for source in "$sources"/manual.*.md; do
+    language=${source##*/manual.}
+    language=${language%.md}
     page=$pages/VelnoU-manual-$language.html
-    source=$sources/manual.$language.md
     [[ -s $page ]] || { fail "$page: missing"; continue; }
     expected_lang=${language/_/-}
     grep -q "<html lang=\"$expected_lang\">" "$page" || fail "$page: not marked as $expected_lang"
@@ -37,13 +38,16 @@ for language in en zh_CN; do
     echo "$page: $drawn pictures, $chapters chapters, $(stat -c %s "$page") bytes"
 done
 
-# Both languages tell the same story: the same chapters and pictures.
-for kind in '^## ' '](shot:'; do
-    en=$(grep -c -- "$kind" "$sources/manual.en.md" || true)
-    zh=$(grep -c -- "$kind" "$sources/manual.zh_CN.md" || true)
-    [[ $en -eq $zh ]] || fail "\"$kind\": $en in English, $zh in Chinese"
+# Every language tells the English story: the same chapters and pictures.
+for source in "$sources"/manual.*.md; do
+    [[ $source == */manual.en.md ]] && continue
+    for kind in '^## ' '](shot:'; do
+        en=$(grep -c -- "$kind" "$sources/manual.en.md" || true)
+        other=$(grep -c -- "$kind" "$source" || true)
+        [[ $en -eq $other ]] || fail "\"$kind\": $en in English, $other in $(basename "$source")"
+    done
+    diff <(grep -o 'shot:[a-z_]*' "$sources/manual.en.md" | sort) <(grep -o 'shot:[a-z_]*' "$source" | sort) ||
+        fail "$(basename "$source") shows other pictures than English"
 done
-diff <(grep -o 'shot:[a-z_]*' "$sources/manual.en.md" | sort) <(grep -o 'shot:[a-z_]*' "$sources/manual.zh_CN.md" | sort) ||
-    fail "the two languages show different pictures"
 
 [[ $failures -eq 0 ]] || { echo "$failures problem(s)"; exit 1; }

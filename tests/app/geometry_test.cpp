@@ -137,8 +137,8 @@ void GeometryTest::controlsStayInsideAndApart_data()
     QTest::addColumn<QString>("window");
     QTest::addColumn<Language>("language");
     for (const QString& window : ProgramWindows::Names()) {
-        QTest::addRow("%s, English", qPrintable(window)) << window << Language::English;
-        QTest::addRow("%s, Chinese", qPrintable(window)) << window << Language::SimplifiedChinese;
+        for (const Language language : BuiltInLanguages())
+            QTest::addRow("%s, %d", qPrintable(window), static_cast<int>(language)) << window << language;
     }
 }
 

@@ -799,7 +799,7 @@ void ZirelUnpDlgTest::toolBarAndMenus()
     }
     // Every command of the menu texts has its row, and so its handler;
     // the pop-ups 1..4 are menus, not commands.
-    for (const Language language : {Language::English, Language::SimplifiedChinese}) {
+    for (const Language language : BuiltInLanguages()) {
         for (const auto& [key, text] : BuiltInStrings(language).Entries()) {
             if (key.section == "menu 128" && key.id > 4) {
                 const MainCommand* row = FindMainCommand(key.id);
@@ -844,28 +844,29 @@ void ZirelUnpDlgTest::toolBarAndMenus()
 void ZirelUnpDlgTest::languageCommand_data()
 {
     QTest::addColumn<Language>("inForce");
-    QTest::addColumn<bool>("toChinese");
+    QTest::addColumn<int>("command");
     QTest::addColumn<QByteArray>("written");  // empty: the command does nothing
 
-    QTest::newRow("English to Chinese") << Language::English << true << QByteArray("\x04\x08\x00\x00", 4);
-    QTest::newRow("English to English") << Language::English << false << QByteArray();
-    QTest::newRow("Chinese to English") << Language::SimplifiedChinese << false << QByteArray("\x09\x04\x00\x00", 4);
-    QTest::newRow("Chinese to Chinese") << Language::SimplifiedChinese << true << QByteArray();
+    QTest::newRow("English to Chinese") << Language::English << ID_LANGUAGE_CHINESE
+                                        << QByteArray("\x04\x08\x00\x00", 4);
+    QTest::newRow("English to English") << Language::English << ID_LANGUAGE_ENGLISH << QByteArray();
+    QTest::newRow("Chinese to English") << Language::SimplifiedChinese << ID_LANGUAGE_ENGLISH
+                                        << QByteArray("\x09\x04\x00\x00", 4);
+    QTest::newRow("Chinese to Chinese") << Language::SimplifiedChinese << ID_LANGUAGE_CHINESE << QByteArray();
 }
 
 void ZirelUnpDlgTest::languageCommand()
 {
     QFETCH(Language, inForce);
-    QFETCH(bool, toChinese);
+    QFETCH(int, command);
     QFETCH(QByteArray, written);
     platform::SetLanguageInForce(inForce);
     TestDlg& dlg = Window();
     const QString file = DataFolderPath() + QStringLiteral("/Language.ini");
 
-    if (toChinese)
-        dlg.OnLanguageChinese();
-    else
-        dlg.OnLanguageEnglish();
+    QAction* action = dlg.Action(command);
+    QVERIFY(action != nullptr);
+    action->trigger();
 
     if (written.isEmpty()) {
         QTest::qWait(50);

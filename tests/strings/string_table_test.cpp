@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 namespace velno {
 namespace {
 
@@ -41,22 +44,52 @@ TEST(StringTable, ReportsLinesThatDoNotRead)
     EXPECT_EQ(table.Get(7), "ok");
 }
 
-TEST(StringTable, BothLanguagesHoldTheSameIdsAndReadCleanly)
+std::string Where(Language language, const TextKey& key)
 {
+    return std::to_string(static_cast<int>(language)) + " [" + key.section + "] " + std::to_string(key.id);
+}
+
+TEST(StringTable, EveryTableHoldsTheEnglishIdsAndReadsCleanly)
+{
+    const std::vector<Language> languages = BuiltInLanguages();
+    ASSERT_FALSE(languages.empty());
+    EXPECT_EQ(languages.front(), Language::English);
+    EXPECT_NE(std::ranges::find(languages, Language::SimplifiedChinese), languages.end());
     const auto& english = BuiltInStrings(Language::English);
-    const auto& chinese = BuiltInStrings(Language::SimplifiedChinese);
-    EXPECT_TRUE(english.Errors().empty()) << english.Errors().front();
-    EXPECT_TRUE(chinese.Errors().empty()) << chinese.Errors().front();
-    ASSERT_EQ(english.Entries().size(), chinese.Entries().size());
-    for (auto e = english.Entries().begin(), c = chinese.Entries().begin(); e != english.Entries().end(); ++e, ++c) {
-        EXPECT_EQ(e->first, c->first) << e->first.section << " " << e->first.id;
-        EXPECT_FALSE(e->second.empty()) << e->first.section << " " << e->first.id;
-        EXPECT_FALSE(c->second.empty()) << c->first.section << " " << c->first.id;
-    }
     for (int code = 0; code < 114; ++code) {
         EXPECT_TRUE(english.Get(1000 + code)) << code;
         EXPECT_TRUE(english.Get(2000 + code)) << code;
     }
+    for (const Language language : languages) {
+        const auto& table = BuiltInStrings(language);
+        for (const std::string& error : table.Errors())
+            ADD_FAILURE() << static_cast<int>(language) << ": " << error;
+        for (const auto& [key, text] : english.Entries())
+            EXPECT_TRUE(table.Get(key.section, key.id)) << "missing: " << Where(language, key);
+        for (const auto& [key, text] : table.Entries()) {
+            EXPECT_TRUE(english.Get(key.section, key.id)) << "not in English: " << Where(language, key);
+            EXPECT_FALSE(text.empty()) << "empty: " << Where(language, key);
+        }
+    }
+}
+
+TEST(StringTable, EveryLanguageHasItsOwnNewAndManual)
+{
+    // The Language menu knows the language in force by the New button's
+    // text (1); Help opens the manual page the table names (46).
+    const std::vector<Language> languages = BuiltInLanguages();
+    for (const int id : {1, 46}) {
+        for (auto a = languages.begin(); a != languages.end(); ++a) {
+            for (auto b = std::next(a); b != languages.end(); ++b)
+                EXPECT_NE(BuiltInStrings(*a).Get(id), BuiltInStrings(*b).Get(id))
+                    << "string " << id << " of " << static_cast<int>(*a) << " and " << static_cast<int>(*b);
+        }
+    }
+}
+
+TEST(StringTable, ALanguageWithoutATableTakesEnglish)
+{
+    EXPECT_EQ(&BuiltInStrings(Language{0}), &BuiltInStrings(Language::English));
 }
 
 TEST(StringTable, KeepsTheProgramsLiteralTexts)
@@ -84,27 +117,31 @@ TEST(StringTable, KeepsTheProgramsLiteralTexts)
     EXPECT_EQ(english.Get("menu 171", 32834), "Clear Selected");
 }
 
-TEST(StringTable, LanguageNeutralTextsAreTheSameInBoth)
+TEST(StringTable, LanguageNeutralTextsAreTheSameInEveryTable)
 {
     const auto& english = BuiltInStrings(Language::English);
-    const auto& chinese = BuiltInStrings(Language::SimplifiedChinese);
-    for (int id = 21; id <= 26; ++id) {
+    for (int id = 21; id <= 26; ++id)
         EXPECT_EQ(english.Get(id), "L" + std::to_string(id - 20));
-        EXPECT_EQ(chinese.Get(id), english.Get(id)) << id;
-    }
-    for (int id = 1007; id <= 1113; ++id) {
-        ASSERT_TRUE(english.Get("dialog 103", id)) << id;
-        EXPECT_EQ(chinese.Get("dialog 103", id), english.Get("dialog 103", id)) << id;
-    }
     EXPECT_EQ(english.Get("dialog 103", 1007), "Esc");
     EXPECT_EQ(english.Get("dialog 103", 1020), "~\n`");
     EXPECT_EQ(english.Get("dialog 103", 1047), "|\n\\");
     EXPECT_EQ(english.Get("dialog 103", 1084), "Print\nScreen");
     EXPECT_EQ(english.Get("dialog 103", 1113), "Enter");
-    for (const int id : {0, 1103})
-        EXPECT_EQ(chinese.Get("dialog 172", id), english.Get("dialog 172", id)) << id;
     EXPECT_EQ(english.Get("dialog 102", 0), "VelnoU");
-    EXPECT_EQ(chinese.Get("dialog 102", 0), "VelnoU");
+    for (const Language language : BuiltInLanguages()) {
+        const auto& table = BuiltInStrings(language);
+        const auto same = [&](std::string_view section, int id) {
+            ASSERT_TRUE(english.Get(section, id)) << id;
+            EXPECT_EQ(table.Get(section, id), english.Get(section, id)) << Where(language, {std::string(section), id});
+        };
+        for (int id = 21; id <= 26; ++id)
+            same("", id);
+        for (int id = 1007; id <= 1113; ++id)
+            same("dialog 103", id);
+        for (const int id : {0, 1103})
+            same("dialog 172", id);
+        same("dialog 102", 0);
+    }
 }
 
 }  // namespace
