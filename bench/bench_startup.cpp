@@ -4,7 +4,7 @@
 //
 //   build/default/bench/bench_startup [runs]        (default 11; needs a display)
 //
-// Target: the program's median at most 1.3 times the minimal program's.
+// Target: the program's median at most 1.15 times the minimal program's.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -17,6 +17,8 @@
 extern char** environ;
 
 namespace {
+
+constexpr double kTarget = 1.15;
 
 double RunOnce(const std::string& program)
 {
@@ -63,6 +65,6 @@ int main(int argc, char** argv)
     const double ratio = Median(program) / Median(yardstick);
     std::printf("program to its main window: median %.1f ms\n", Median(program) * 1e3);
     std::printf("minimal dialog program:     median %.1f ms\n", Median(yardstick) * 1e3);
-    std::printf("ratio %.2f (target <= 1.30)\n", ratio);
-    return ratio <= 1.30 ? 0 : 1;
+    std::printf("ratio %.2f (target <= %.2f)\n", ratio, kTarget);
+    return ratio <= kTarget ? 0 : 1;
 }
