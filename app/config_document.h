@@ -38,7 +38,6 @@ public:
 
     void SetUnsavedQuestion(UnsavedQuestion ask) { m_askAboutUnsaved = std::move(ask); }
 
-    [[nodiscard]] KeyboardConfig& Config() { return m_config; }
     [[nodiscard]] legend::LegendTexts& Legends() { return m_legendTexts; }
     // The file last opened or saved, which Save offers next; empty at first.
     [[nodiscard]] const QString& FileName() const { return m_fileName; }
