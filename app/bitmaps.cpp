@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QHash>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QRegularExpression>
@@ -45,13 +46,23 @@ QHash<int, QString> IndexBitmapFiles(const QStringList& folders)
     return index;
 }
 
+// A drawing rendered to PNG when the program was built. Read as PNG from
+// the start: a reader left to find the format out loads every image plugin
+// of the system first, which costs the start-up several milliseconds.
+QImage ReadDrawn(const QString& file)
+{
+    QImageReader reader(file, "png");
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}
+
 // A bitmap drawn ahead when the program was built, at its own size and at
 // twice it ("NAME@2x.png"); other sizes are scaled from the nearer one.
 QPixmap LoadDrawnBitmap(const QString& file, QSize logicalSize, qreal devicePixelRatio, const QString& cacheKey)
 {
     const QString doubled = file.chopped(4) + QStringLiteral("@2x.png");
     const bool useDoubled = devicePixelRatio > 1.0 && QFile::exists(doubled);
-    QImage image(useDoubled ? doubled : file);
+    QImage image = ReadDrawn(useDoubled ? doubled : file);
     if (image.isNull())
         return {};
     const int drawnScale = useDoubled ? 2 : 1;
@@ -164,12 +175,20 @@ QIcon ApplicationIcon()
     // for every size the window system lists, each time a window is shown.
     static const QIcon icon = [] {
         QIcon drawn;
-        const QPixmap small(QStringLiteral(":/images/app_icon_128_small.png"));
-        if (!small.isNull())
-            drawn.addPixmap(small);
-        // Larger sizes come from the double-size drawing, at no cost until
-        // something asks for them.
-        drawn.addFile(BitmapFile(IDB_APPLICATION_ICON));
+        const QString large = BitmapFile(IDB_APPLICATION_ICON);
+        if (!large.endsWith(QStringLiteral(".png"))) {
+            drawn.addFile(large);
+            return drawn;
+        }
+        QStringList files{QStringLiteral(":/images/app_icon_128_small.png"), large};
+        // Screens with more pixels than points get the double-size drawing.
+        if (qApp != nullptr && qApp->devicePixelRatio() > 1.0)
+            files.append(large.chopped(4) + QStringLiteral("@2x.png"));
+        for (const QString& file : files) {
+            const QImage image = ReadDrawn(file);
+            if (!image.isNull())
+                drawn.addPixmap(QPixmap::fromImage(image));
+        }
         return drawn;
     }();
     return icon;

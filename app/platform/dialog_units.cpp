@@ -1,5 +1,6 @@
 #include "app/platform/dialog_units.h"
 
+#include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QString>
@@ -44,9 +45,21 @@ QSize DialogUnits::Size(int width, int height) const { return QSize(X(width), Y(
 
 QFont DialogFont()
 {
-    QFont font(QStringLiteral("微软雅黑"), 9);
-    font.setFamilies(QStringList{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
-                                 QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")});
+    // The first family this system has goes first: each family missing
+    // ahead of it costs a search of the system's fonts the first time text
+    // is measured, and the font that comes out is the same.
+    static const QStringList families = [] {
+        QStringList wanted{QStringLiteral("微软雅黑"), QStringLiteral("Microsoft YaHei"),
+                           QStringLiteral("WenQuanYi Micro Hei"), QStringLiteral("Noto Sans CJK SC")};
+        const QStringList installed = QFontDatabase::families();
+        const auto first = std::find_if(wanted.begin(), wanted.end(),
+                                        [&installed](const QString& family) { return installed.contains(family); });
+        if (first != wanted.end())
+            std::rotate(wanted.begin(), first, first + 1);
+        return wanted;
+    }();
+    QFont font(families.first(), 9);
+    font.setFamilies(families);
     font.setWeight(QFont::Normal);
     return font;
 }

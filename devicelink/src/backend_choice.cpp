@@ -23,6 +23,7 @@ BackendFactory& TestingFactory()
 }
 
 std::atomic<std::chrono::milliseconds::rep> passInterval{10};
+std::atomic<std::chrono::milliseconds::rep> watchDelay{1000};
 
 }  // namespace
 
@@ -59,5 +60,9 @@ bool PollingForced()
 std::chrono::milliseconds PassInterval() { return std::chrono::milliseconds(passInterval.load()); }
 
 void SetPassIntervalForTesting(std::chrono::milliseconds interval) { passInterval.store(interval.count()); }
+
+std::chrono::milliseconds WatchDelay() { return std::chrono::milliseconds(watchDelay.load()); }
+
+void SetWatchDelayForTesting(std::chrono::milliseconds delay) { watchDelay.store(delay.count()); }
 
 }  // namespace velno::link

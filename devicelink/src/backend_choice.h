@@ -34,4 +34,11 @@ inline constexpr const char* kPollVariable = "VELNO_LINK_POLL";
 [[nodiscard]] std::chrono::milliseconds PassInterval();
 void SetPassIntervalForTesting(std::chrono::milliseconds interval);
 
+// How long after its start a link sets its watches on the devices' folders:
+// a second, so that a link that lives only a moment (a velnoctl command, a
+// window opened and closed) never has to take them down. Tests that count
+// the worker's passes set it to zero.
+[[nodiscard]] std::chrono::milliseconds WatchDelay();
+void SetWatchDelayForTesting(std::chrono::milliseconds delay);
+
 }  // namespace velno::link

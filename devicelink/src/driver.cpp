@@ -49,7 +49,7 @@ DeviceCell::DeviceCell(std::string path, hid::OpenResult opened)
 DriverState::DriverState(std::unique_ptr<hid::Backend> hidBackend)
     : backend(std::move(hidBackend))
     , passInterval(PassInterval())
-    , idle(PollingForced() ? std::vector<WatchedEntry>{} : backend->Watched())
+    , idle(PollingForced() ? std::vector<WatchedEntry>{} : backend->Watched(), WatchDelay())
 {
 }
 

@@ -6,6 +6,11 @@
 // sets itself runs out; it wakes no more while the keypad sits idle. Where
 // there is no such notice, Sleep waits out the time it is given and the
 // worker keeps polling.
+//
+// The watches can be set a while after the start: taking a watch down makes
+// the kernel wait a grace period (several milliseconds, at close or at the
+// process's exit), which a link that lives only a moment need not pay. Until
+// they are set, a sleep lasts at most kUnwatchedLook.
 #pragma once
 
 #include <chrono>
@@ -25,22 +30,28 @@ struct WatchedEntry {
     bool prefix = false;
 };
 
+// How often the worker looks while the watches are not yet set.
+inline constexpr std::chrono::milliseconds kUnwatchedLook{100};
+
 class IdleWait {
 public:
-    // Watches `entries`; with none, or when one cannot be watched, nothing
-    // but Wake and the timer end a sleep: Notices() is false.
-    explicit IdleWait(const std::vector<WatchedEntry>& entries);
+    // Watches `entries` from `watchAfter` on; with none, or when one cannot
+    // be watched, nothing but Wake and the timer end a sleep: Notices() is
+    // false.
+    explicit IdleWait(const std::vector<WatchedEntry>& entries,
+                      std::chrono::milliseconds watchAfter = std::chrono::milliseconds(0));
     ~IdleWait();
     IdleWait(const IdleWait&) = delete;
     IdleWait& operator=(const IdleWait&) = delete;
 
-    // Whether a change of a watched entry ends a sleep.
+    // Whether a change of a watched entry ends a sleep (before the watches
+    // are set: within kUnwatchedLook).
     [[nodiscard]] bool Notices() const;
 
     enum class Waking {
         Woken,  // by Wake
         Changed,  // a watched entry changed
-        TimeUp,
+        TimeUp,  // (also when the watches have just been set: a look is due)
     };
 
     // Sleeps until a watched entry changes, Wake is called or `limit` has

@@ -6,20 +6,49 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <poll.h>
 #include <sys/eventfd.h>
 #include <sys/inotify.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace velno::link {
 
 struct IdleWait::Impl {
+    using Clock = std::chrono::steady_clock;
+
     int wakeFd = -1;
     int watchFd = -1;
     // What each watch descriptor stands for.
     std::map<int, WatchedEntry> watches;
+    // The entries to watch once `watchAt` has come; then cleared.
+    std::vector<WatchedEntry> toWatch;
+    std::optional<Clock::time_point> watchAt;
     // Only the worker's thread reads and writes it.
     bool notices = false;
+
+    void SetWatches()
+    {
+        for (const WatchedEntry& entry : toWatch) {
+            // Permissions count: udev grants the user access a moment after
+            // the kernel has made the node.
+            const int wd = inotify_add_watch(watchFd, FolderOf(entry).c_str(),
+                                             IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
+                                                 | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
+            if (wd < 0)
+                notices = false;
+            else
+                watches[wd] = entry;
+        }
+        toWatch.clear();
+        watchAt.reset();
+    }
+
+    static std::string FolderOf(const WatchedEntry& entry)
+    {
+        return entry.folder.empty() ? std::string(".") : entry.folder;
+    }
 
     // Whether the pending events name a watched entry; reads them all.
     bool DrainWatchEvents()
@@ -58,30 +87,28 @@ struct IdleWait::Impl {
     }
 };
 
-IdleWait::IdleWait(const std::vector<WatchedEntry>& entries)
+IdleWait::IdleWait(const std::vector<WatchedEntry>& entries, std::chrono::milliseconds watchAfter)
     : m_impl(std::make_unique<Impl>())
 {
     m_impl->wakeFd = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (entries.empty())
         return;
+    // A folder missing now leaves the worker polling, as a watch that
+    // cannot be set would.
+    for (const WatchedEntry& entry : entries) {
+        struct stat folder { };
+        if (stat(Impl::FolderOf(entry).c_str(), &folder) != 0 || !S_ISDIR(folder.st_mode))
+            return;
+    }
     m_impl->watchFd = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
     if (m_impl->watchFd < 0)
         return;
-    bool all = true;
-    for (const WatchedEntry& entry : entries) {
-        const std::string folder = entry.folder.empty() ? std::string(".") : entry.folder;
-        // Permissions count: udev grants the user access a moment after the
-        // kernel has made the node.
-        const int wd = inotify_add_watch(m_impl->watchFd, folder.c_str(),
-                                         IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB
-                                             | IN_CLOSE_WRITE | IN_DELETE_SELF | IN_MOVE_SELF);
-        if (wd < 0) {
-            all = false;
-            continue;
-        }
-        m_impl->watches[wd] = entry;
-    }
-    m_impl->notices = all && m_impl->wakeFd >= 0;
+    m_impl->notices = m_impl->wakeFd >= 0;
+    m_impl->toWatch = entries;
+    if (watchAfter > std::chrono::milliseconds(0))
+        m_impl->watchAt = Impl::Clock::now() + watchAfter;
+    else
+        m_impl->SetWatches();
 }
 
 IdleWait::~IdleWait()
@@ -96,9 +123,16 @@ bool IdleWait::Notices() const { return m_impl->notices; }
 
 IdleWait::Waking IdleWait::Sleep(std::optional<std::chrono::milliseconds> limit)
 {
-    using Clock = std::chrono::steady_clock;
-    const std::optional<Clock::time_point> deadline =
-        limit ? std::optional<Clock::time_point>(Clock::now() + *limit) : std::nullopt;
+    using Clock = Impl::Clock;
+    const Clock::time_point now = Clock::now();
+    if (m_impl->watchAt && now >= *m_impl->watchAt) {
+        // Then a look: what moved before the watches were set went unseen.
+        m_impl->SetWatches();
+        return Waking::TimeUp;
+    }
+    std::optional<Clock::time_point> deadline = limit ? std::optional<Clock::time_point>(now + *limit) : std::nullopt;
+    if (m_impl->watchAt)
+        deadline = std::min({deadline.value_or(Clock::time_point::max()), now + kUnwatchedLook, *m_impl->watchAt});
     pollfd fds[2] = {{m_impl->wakeFd, POLLIN, 0}, {m_impl->watchFd, POLLIN, 0}};
     const nfds_t count = m_impl->watchFd >= 0 ? 2 : 1;
     for (;;) {

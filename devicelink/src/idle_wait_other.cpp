@@ -12,7 +12,7 @@ struct IdleWait::Impl {
     bool pending = false;
 };
 
-IdleWait::IdleWait(const std::vector<WatchedEntry>&)
+IdleWait::IdleWait(const std::vector<WatchedEntry>&, std::chrono::milliseconds)
     : m_impl(std::make_unique<Impl>())
 {
 }

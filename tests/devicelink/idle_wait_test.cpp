@@ -90,6 +90,24 @@ TEST_F(IdleWaitTest, WakesForItsOwnEntriesOnly)
     }
 }
 
+TEST_F(IdleWaitTest, SetLateItsWatchesLooksEveryWhileUntilThen)
+{
+    const auto start = std::chrono::steady_clock::now();
+    IdleWait wait({{m_folder.string(), "keypad.state"}}, 300ms);
+    EXPECT_TRUE(wait.Notices());
+    EXPECT_EQ(wait.Sleep(std::nullopt), Waking::TimeUp) << "a look due before the watches are set";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+    // Past the moment the watches are set.
+    while (std::chrono::steady_clock::now() - start < 400ms)
+        EXPECT_EQ(wait.Sleep(20ms), Waking::TimeUp);
+    std::thread changer([&] {
+        std::this_thread::sleep_for(50ms);
+        std::filesystem::remove(m_folder / "keypad.state");
+    });
+    EXPECT_EQ(wait.Sleep(2s), Waking::Changed) << "watched from then on";
+    changer.join();
+}
+
 TEST_F(IdleWaitTest, AWakeEndsTheSleepEvenWhenItCameFirst)
 {
     IdleWait wait({{m_folder.string(), "keypad.state"}});

@@ -85,6 +85,7 @@ protected:
         std::filesystem::remove_all(m_folder);
         std::filesystem::create_directories(m_folder);
         link::SetPassIntervalForTesting(std::chrono::milliseconds(1));
+        link::SetWatchDelayForTesting(std::chrono::milliseconds(0));
         link::SetBackendFactoryForTesting([this] { return hid::CreateVirtualKeypadBackend(m_keypads); });
     }
 
@@ -92,6 +93,7 @@ protected:
     {
         link::SetBackendFactoryForTesting({});
         link::SetPassIntervalForTesting(std::chrono::milliseconds(10));
+        link::SetWatchDelayForTesting(std::chrono::seconds(1));
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
