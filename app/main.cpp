@@ -1,5 +1,6 @@
 // VelnoU: programs the keypad. Takes no arguments.
 #include "app/platform/display.h"
+#include "app/platform/font_configuration.h"
 #include "app/zirel_unp_app.h"
 
 #include <QApplication>
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
         std::fputs("VelnoU: no display to show the window on (DISPLAY and WAYLAND_DISPLAY are not set)\n", stderr);
         return 1;
     }
+    const velno::platform::FontConfigurationReader fonts;
     QApplication application(argc, argv);
     velno::CZirelUnpApp::SetUpApplication(application);
     velno::App().InitInstance();
