@@ -3,6 +3,7 @@
 #include "app/resource_ids.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -11,10 +12,10 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QPixmapCache>
-#include <QRegularExpression>
 #include <QStringList>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -26,18 +27,32 @@ namespace {
 // the folders are taken in order.
 QHash<int, QString> IndexBitmapFiles(const QStringList& folders)
 {
-    static const QRegularExpression number(QStringLiteral("\\d+"));
     QHash<int, QString> index;
     for (const QString& folder : folders) {
         const QDir dir(folder);
-        const QStringList names =
-            dir.entryList({QStringLiteral("*.svg"), QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+        // Listed and matched by hand: a sorted, filtered listing costs the
+        // start-up several times what the indexing does.
+        QStringList names;
+        for (QDirIterator it(folder, QDir::Files); it.hasNext();)
+            names.append(it.nextFileInfo().fileName());
+        std::sort(names.begin(), names.end());
         for (const QString& name : names) {
+            if (!name.endsWith(QStringLiteral(".svg"), Qt::CaseInsensitive)
+                && !name.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+                continue;
             if (name.contains(QStringLiteral("@2x")))
                 continue;  // the double-size drawing of another file
-            auto numbers = number.globalMatch(QFileInfo(name).completeBaseName());
-            while (numbers.hasNext()) {
-                const int id = numbers.next().captured().toInt();
+            const QString base = QFileInfo(name).completeBaseName();
+            const auto digit = [&base](qsizetype at) { return base.at(at) >= u'0' && base.at(at) <= u'9'; };
+            for (qsizetype at = 0; at < base.size();) {
+                if (!digit(at)) {
+                    ++at;
+                    continue;
+                }
+                const qsizetype start = at;
+                while (at < base.size() && digit(at))
+                    ++at;
+                const int id = base.mid(start, at - start).toInt();
                 if (!index.contains(id))
                     index.insert(id, dir.filePath(name));
             }

@@ -161,8 +161,9 @@ IdleFigures IdleCase(const std::string& backend, bool present, bool polling, int
     link.Open(&window);
     if (present && !WaitFor(window, velno::WM_LINK_ONLINE, 2s))
         std::fprintf(stderr, "bench_link: the keypad did not come on-line\n");
-    // Whatever follows the start settles first.
-    std::this_thread::sleep_for(1s);
+    // Whatever follows the start settles first, the watches on the
+    // devices' folders (set a second in) among it.
+    std::this_thread::sleep_for(1500ms);
 
     const ThreadTotals before = Totals();
     const auto wallStart = Clock::now();

@@ -2,7 +2,10 @@
 
 #include "strings/built_in_tables.h"
 
+#include <algorithm>
 #include <charconv>
+#include <map>
+#include <mutex>
 
 namespace velno {
 namespace {
@@ -93,14 +96,20 @@ Language DefaultLanguage(const std::vector<std::string_view>& uiLanguages)
 
 const StringTable& BuiltInStrings(Language language)
 {
-    static const std::map<Language, StringTable> tables = [] {
-        std::map<Language, StringTable> parsed;
-        for (const resources::BuiltInTable& table : resources::BuiltInTables())
-            parsed.emplace(table.language, StringTable::Parse(*table.source));
-        return parsed;
-    }();
-    const auto it = tables.find(language);
-    return it != tables.end() ? it->second : tables.at(Language::English);
+    const std::span<const resources::BuiltInTable> tables = resources::BuiltInTables();
+    auto table = std::find_if(tables.begin(), tables.end(),
+                              [language](const resources::BuiltInTable& t) { return t.language == language; });
+    if (table == tables.end())
+        table = tables.begin();  // English's
+    // Each table is parsed when it is first asked for: a run seldom needs
+    // more than one.
+    static std::mutex mutex;
+    static std::map<Language, StringTable> parsed;
+    const std::lock_guard lock(mutex);
+    const auto [it, added] = parsed.try_emplace(table->language);
+    if (added)
+        it->second = StringTable::Parse(*table->source);
+    return it->second;
 }
 
 std::vector<Language> BuiltInLanguages()

@@ -1,11 +1,11 @@
 // The system's font configuration, read on a thread of its own while the
 // program starts.
 //
-// Where the toolkit takes its fonts from fontconfig (Linux and other X11
-// systems), every process parses the configuration files anew before it can
-// measure its first text: several milliseconds that the main window would
-// wait for. Read while the application object connects to the display, it is
-// ready when the window is built. Elsewhere this does nothing.
+// On Linux the toolkit takes its fonts from fontconfig, and every process
+// parses its configuration files anew before it can measure its first text:
+// several milliseconds that the main window would wait for. Read while the
+// application object connects to the display, it is ready when the window is
+// built. Elsewhere this does nothing.
 #pragma once
 
 #include <thread>
