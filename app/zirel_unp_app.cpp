@@ -1,6 +1,7 @@
 #include "app/zirel_unp_app.h"
 
 #include "app/bitmaps.h"
+#include "app/lazy_arrows_style.h"
 #include "app/platform/data_folder.h"
 #include "app/platform/language.h"
 #include "app/platform/qt_translations.h"
@@ -38,6 +39,7 @@ void CZirelUnpApp::SetUpApplication(QApplication& application)
     QApplication::setApplicationName(QStringLiteral("VelnoU"));
     // The desktop entry's id: window grouping, and the Wayland app id.
     QGuiApplication::setDesktopFileName(QStringLiteral("io.github.velno.VelnoU"));
+    UseLazyArrowsStyle();
     application.setWindowIcon(ApplicationIcon());
 }
 
