@@ -1,6 +1,7 @@
 #include "cli/show.h"
 
 #include "cli/describe.h"
+#include "model/typed_text.h"
 
 namespace velno::cli {
 namespace {
@@ -24,8 +25,13 @@ std::string ShowText(const KeyboardConfig& config, const KeyNameTable& names)
             AppendLine(text, KeySwitchSetting(names, key, k));
             continue;
         }
-        for (int layer = 0; layer < LayerCount; ++layer)
-            AppendLine(text, KeyLayerSetting(names, key, k, layer));
+        for (int layer = 0; layer < LayerCount; ++layer) {
+            Setting setting = KeyLayerSetting(names, key, k, layer);
+            // What the key types beside its names, as its face shows it.
+            if (const auto codes = key.layers[layer].Codes(); !codes.empty())
+                setting.text += "  typed: " + TypedText(names, codes);
+            AppendLine(text, setting);
+        }
     }
     text += '\n';
     for (int t = 0; t < TrackCount; ++t) {

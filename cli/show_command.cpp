@@ -33,8 +33,10 @@ constinit const Command kShowCommand{
     .usage = "IN [--force]",
     .help = "List the configuration file IN readably, one 'setting: value' line each:\n"
             "\n"
-            "  key K layer L: NAMES       what key K (1..21) sends on layer L (1..3),\n"
-            "                             names joined by ' + ', or (empty)\n"
+            "  key K layer L: NAMES  typed: TEXT\n"
+            "                             what key K (1..21) sends on layer L (1..3),\n"
+            "                             names joined by ' + ', then what it types as\n"
+            "                             its face in VelnoU reads; or (empty)\n"
             "  key K: switch to layer N (LN)\n"
             "                             a key that switches layers, for all its layers\n"
             "  track T: on|off            card track T (1..3), then its 'Enter after data',\n"

@@ -529,8 +529,9 @@ TEST_F(Velnoctl, ShowListsKeysTracksAndProperties)
 
     const Ran varied = RunCommand({"show", VariedDat()});
     ASSERT_EQ(varied.status, 0) << varied.err;
-    for (const std::string line : {"key 1 layer 1: Caps + A + LShift + a\n", "key 5: switch to layer 5 (L5)\n",
-                                   "key 7: switch to layer 3 (L3)\n", "key 21 layer 2: Delay0.5s + Delay0.5s + w\n",
+    for (const std::string line : {"key 1 layer 1: Caps + A + LShift + a  typed: Aa\n",
+                                   "key 5: switch to layer 5 (L5)\n", "key 7: switch to layer 3 (L3)\n",
+                                   "key 21 layer 2: Delay0.5s + Delay0.5s + w  typed: <Delay0.5s><Delay0.5s>w\n",
                                    "track 2: off\n", "track 3 Enter after data: off\n", "track 3 prefix: Enter\n",
                                    "Key Batter: off\n", "sound mode: For Specified Key\n"})
         EXPECT_NE(varied.out.find(line), std::string::npos) << line;
@@ -636,8 +637,8 @@ TEST_F(Velnoctl, ShowNamesKeysInTheSystemLanguage)
     // n_5, LShift, n_5: the numeric-keypad names swap between the tables.
     const std::string keypad = Path("keypad.dat");
     WriteBytes(keypad, "<1 1 98 55 98 >\r\n");
-    const std::string english = "key 1 layer 1: n_5 + LShift + num_5\n";
-    const std::string chinese = "key 1 layer 1: num_5 + LShift + n_5\n";
+    const std::string english = "key 1 layer 1: n_5 + LShift + num_5  typed: <n_5><LShift><num_5>\n";
+    const std::string chinese = "key 1 layer 1: num_5 + LShift + n_5  typed: <num_5><LShift><n_5>\n";
     struct Case {
         Environment environment;
         std::string line;
