@@ -42,6 +42,7 @@ CLegendTableModel::CLegendTableModel(const KeyboardConfig& config, const KeyName
     , m_names(names)
     , m_texts(texts)
     , m_words(std::move(words))
+    , m_form(legend::SheetForm(names))
 {
     const int headings[kColumnCount] = {IDS_LEGEND_COLUMN_LAYER, IDS_LEGEND_COLUMN_KEY, IDS_LEGEND_COLUMN_DEFAULT,
                                         IDS_LEGEND_COLUMN_CUSTOM, IDS_LEGEND_COLUMN_BLANK};
@@ -96,7 +97,7 @@ QVariant CLegendTableModel::data(const QModelIndex& index, int role) const
     case kLayerColumn: return QString::fromStdString(m_words.layerNames[static_cast<std::size_t>(layer)]);
     case kKeyColumn: return QString::number(key + 1);
     case kDefaultColumn:
-        return QString::fromStdString(legend::DefaultLegendText(m_config, m_names, m_words, layer, key));
+        return QString::fromStdString(legend::DefaultLegendText(m_config, m_names, m_words, layer, key, m_form));
     case kCustomColumn: {
         const std::optional<std::string>& custom = m_texts.Custom(layer, key);
         return custom ? QString::fromStdString(*custom) : QString();

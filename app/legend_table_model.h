@@ -4,6 +4,7 @@
 // is left blank. Editing a cell edits the texts in place.
 #pragma once
 
+#include "legend/legend_sheet.h"
 #include "legend/legend_texts.h"
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
@@ -66,6 +67,8 @@ private:
     const KeyNameTable& m_names;
     legend::LegendTexts& m_texts;
     legend::LegendWords m_words;
+    // Defaults written as the sheet writes them.
+    TypedForm m_form;
     std::array<QString, kColumnCount> m_headings;
     std::optional<int> m_shownLayer;
 };

@@ -1,5 +1,6 @@
 #include "legend/legend_sheet.h"
 
+#include "legend/typed_form.h"
 #include "model/keypad_geometry.h"
 
 #include <QFont>
@@ -77,16 +78,22 @@ QSizeF PaperMm(PaperSize paper)
 
 }  // namespace
 
+TypedForm SheetForm(const KeyNameTable& names)
+{
+    return DrawableForm(kLegendForm, SheetFont(LegendFontSize(kDefaultLegendSize)), names);
+}
+
 SheetTexts SheetTextsFor(const KeyboardConfig& config, const KeyNameTable& names, const LegendWords& words,
                          const LegendTexts& texts)
 {
     SheetTexts sheet;
+    const TypedForm form = SheetForm(names);
     for (int layer = 0; layer < LayerCount; ++layer) {
         const auto l = static_cast<std::size_t>(layer);
         sheet.layerNames[l] = QString::fromStdString(words.layerNames[l]);
         for (int key = 0; key < KeyCount; ++key) {
             sheet.legends[l][static_cast<std::size_t>(key)] =
-                QString::fromStdString(LegendText(config, names, words, texts, layer, key));
+                QString::fromStdString(LegendText(config, names, words, texts, layer, key, form));
         }
     }
     return sheet;

@@ -46,6 +46,10 @@ struct SheetTexts {
     std::array<QString, LayerCount> layerNames;  // "Layer 1".."Layer 3"
 };
 
+// How the sheet writes what a key types: as kLegendForm, with the names of
+// Enter, Tab and Space where the sheet's fonts lack their symbols.
+[[nodiscard]] TypedForm SheetForm(const KeyNameTable& names);
+
 // Every legend's text for `config`: the typed ones, else the defaults, with
 // the layers' names from `words`.
 [[nodiscard]] SheetTexts SheetTextsFor(const KeyboardConfig& config, const KeyNameTable& names,

@@ -17,19 +17,6 @@
 namespace velno::legend {
 namespace {
 
-// The numeric pad's keys, whose names carry a prefix ("n_7") that a legend
-// under a keycap has no room or need for.
-constexpr KeyCode kFirstNumericPadKey = 91;  // "n_/"
-constexpr KeyCode kLastNumericPadKey = 106;  // "n_Enter"
-
-std::string WithoutPadPrefix(std::string name)
-{
-    const std::size_t underscore = name.find('_');
-    if (underscore != std::string::npos && underscore + 1 < name.size())
-        name.erase(0, underscore + 1);
-    return name;
-}
-
 bool ValidIndex(int layer, int key) { return layer >= 0 && layer < LayerCount && key >= 0 && key < KeyCount; }
 
 }  // namespace
@@ -76,7 +63,7 @@ LegendWords WordsFor(Language language)
 }
 
 std::string DefaultLegendText(const KeyboardConfig& config, const KeyNameTable& names, const LegendWords& words,
-                              int layer, int key)
+                              int layer, int key, const TypedForm& form)
 {
     if (!ValidIndex(layer, key))
         return {};
@@ -86,24 +73,15 @@ std::string DefaultLegendText(const KeyboardConfig& config, const KeyNameTable& 
             return words.layerNames[static_cast<std::size_t>(record.layerSwitch - 1)];
         return {};
     }
-    const std::span<const KeyCode> codes = record.layers[static_cast<std::size_t>(layer)].Codes();
-    const std::vector<std::string> sequenceNames = SequenceNames(names, codes);
-    std::string text;
-    for (std::size_t i = 0; i < codes.size() && i < sequenceNames.size(); ++i) {
-        if (i != 0)
-            text += " + ";
-        const bool pad = codes[i] >= kFirstNumericPadKey && codes[i] <= kLastNumericPadKey;
-        text += pad ? WithoutPadPrefix(sequenceNames[i]) : sequenceNames[i];
-    }
-    return text;
+    return TypedText(names, record.layers[static_cast<std::size_t>(layer)].Codes(), form);
 }
 
 std::string LegendText(const KeyboardConfig& config, const KeyNameTable& names, const LegendWords& words,
-                       const LegendTexts& texts, int layer, int key)
+                       const LegendTexts& texts, int layer, int key, const TypedForm& form)
 {
     if (const std::optional<std::string>& custom = texts.Custom(layer, key))
         return *custom;
-    return DefaultLegendText(config, names, words, layer, key);
+    return DefaultLegendText(config, names, words, layer, key, form);
 }
 
 std::string LegendFileText(const LegendTexts& texts)

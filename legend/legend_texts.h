@@ -18,6 +18,7 @@
 
 #include "model/key_name_table.h"
 #include "model/keyboard_config.h"
+#include "model/typed_text.h"
 #include "strings/string_table.h"
 
 #include <array>
@@ -62,15 +63,20 @@ struct LegendWords {
 };
 [[nodiscard]] LegendWords WordsFor(Language language);
 
-// A key's default legend: its names as velnoctl show prints them, joined by
-// " + ", numeric-pad keys without their "n_" prefix; the layer's name for a
-// layer-switch key; empty for an empty key.
+// How a legend writes what its key types: numeric-pad keys as what they type
+// ("7"), with the symbols for Enter, Tab and Space.
+inline const TypedForm kLegendForm{.padAsTyped = true};
+
+// A key's default legend: what it types ("coffee", "P1042⏎"), written as
+// `form` says; the layer's name for a layer-switch key; empty for an empty
+// key.
 [[nodiscard]] std::string DefaultLegendText(const KeyboardConfig& config, const KeyNameTable& names,
-                                            const LegendWords& words, int layer, int key);
+                                            const LegendWords& words, int layer, int key,
+                                            const TypedForm& form = kLegendForm);
 
 // The text on the legend: the typed one, else the default.
 [[nodiscard]] std::string LegendText(const KeyboardConfig& config, const KeyNameTable& names, const LegendWords& words,
-                                     const LegendTexts& texts, int layer, int key);
+                                     const LegendTexts& texts, int layer, int key, const TypedForm& form = kLegendForm);
 
 // The file's JSON, and back. Reading fails, with a message for the user, on
 // what is not such a file or is from a newer version; entries for keys or

@@ -14,9 +14,15 @@ using KeyCode = std::int32_t;
 
 inline constexpr int KEY_CODE_COUNT = 114;
 
+inline constexpr KeyCode KEY_TAB = 27;
 inline constexpr KeyCode KEY_CAPS = 41;
+inline constexpr KeyCode KEY_ENTER = 53;
 inline constexpr KeyCode KEY_LSHIFT = 54;
 inline constexpr KeyCode KEY_RSHIFT = 65;
+inline constexpr KeyCode KEY_SPACE = 69;
+// The numeric pad: "n_/" .. "n_Enter".
+inline constexpr KeyCode KEY_PAD_FIRST = 91;
+inline constexpr KeyCode KEY_PAD_LAST = 106;
 inline constexpr KeyCode KEY_L1 = 107;  // "L1"; "L6" is KEY_L1 + 5
 inline constexpr KeyCode KEY_DELAY = 113;
 

@@ -8,10 +8,6 @@
 namespace velno {
 namespace {
 
-constexpr KeyCode kTab = 27;
-constexpr KeyCode kEnter = 53;
-constexpr KeyCode kSpace = 69;
-
 // Whether `name` is one character (one code point of UTF-8).
 bool IsOneCharacter(std::string_view name)
 {
@@ -27,9 +23,23 @@ bool IsOneCharacter(std::string_view name)
 
 bool IsCharacter(const KeyNameTable& names, KeyCode code)
 {
-    return code != kTab && code != kEnter && code != kSpace && IsOneCharacter(names.UnshiftedName(code))
+    return code != KEY_TAB && code != KEY_ENTER && code != KEY_SPACE && IsOneCharacter(names.UnshiftedName(code))
         && IsOneCharacter(names.ShiftedName(code));
 }
+
+bool IsPadKey(KeyCode code) { return code >= KEY_PAD_FIRST && code <= KEY_PAD_LAST; }
+
+// A numeric-pad name without its "n_" or "num_" (the two tables swap them).
+std::string_view WithoutPadPrefix(std::string_view name)
+{
+    for (const std::string_view prefix : {std::string_view("num_"), std::string_view("n_")}) {
+        if (name.starts_with(prefix))
+            return name.substr(prefix.size());
+    }
+    return name;
+}
+
+std::string Bracketed(std::string_view name) { return "<" + std::string(name) + ">"; }
 
 // Whether a Shift (or with `caps`, a Caps) at `at` changes how a later
 // character reads: leaving it out would flip the flag for every code after
@@ -48,7 +58,7 @@ bool ShowsLater(const KeyNameTable& names, std::span<const KeyCode> codes, std::
 
 }  // namespace
 
-std::string TypedText(const KeyNameTable& names, std::span<const KeyCode> codes, const TypedSymbols& symbols)
+std::string TypedText(const KeyNameTable& names, std::span<const KeyCode> codes, const TypedForm& form)
 {
     ShiftCapsTracker tracker(names);
     std::string text;
@@ -58,24 +68,27 @@ std::string TypedText(const KeyNameTable& names, std::span<const KeyCode> codes,
         const bool shift = code == KEY_LSHIFT || code == KEY_RSHIFT;
         if ((shift || code == KEY_CAPS) && ShowsLater(names, codes, at, !shift))
             continue;
-        if (code == kEnter)
-            text += symbols.enter;
-        else if (code == kTab)
-            text += symbols.tab;
-        else if (code == kSpace)
-            text += symbols.space;
+        if (code == KEY_ENTER)
+            text += form.enter;
+        else if (code == KEY_TAB)
+            text += form.tab;
+        else if (code == KEY_SPACE)
+            text += form.space;
         else if (IsCharacter(names, code))
             text += name;
+        else if (form.padAsTyped && IsPadKey(code))
+            text += IsOneCharacter(WithoutPadPrefix(name)) ? std::string(WithoutPadPrefix(name))
+                                                           : Bracketed(WithoutPadPrefix(name));
         else
-            text.append("<").append(name).append(">");
+            text += Bracketed(name);
     }
     return text;
 }
 
-TypedSymbols SpelledSymbols(const KeyNameTable& names)
-{
-    const auto spelled = [&names](KeyCode code) { return "<" + std::string(names.UnshiftedName(code)) + ">"; };
-    return {spelled(kEnter), spelled(kTab), spelled(kSpace)};
-}
+std::string SpelledEnter(const KeyNameTable& names) { return Bracketed(names.UnshiftedName(KEY_ENTER)); }
+
+std::string SpelledTab(const KeyNameTable& names) { return Bracketed(names.UnshiftedName(KEY_TAB)); }
+
+std::string SpelledSpace(const KeyNameTable& names) { return Bracketed(names.UnshiftedName(KEY_SPACE)); }
 
 }  // namespace velno

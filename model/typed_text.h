@@ -15,18 +15,24 @@
 
 namespace velno {
 
-// The symbols for Enter, Tab and Space, and the names in brackets that stand
-// in for them where a face's fonts lack the symbols.
-struct TypedSymbols {
+// How the text is written: the symbols for Enter, Tab and Space (where a
+// font lacks one, the name in brackets stands in for it), and whether a
+// numeric-pad key reads as what it types ("7") rather than by its name
+// ("<n_7>"), as a legend under the keycap does.
+struct TypedForm {
     std::string enter = "⏎";
     std::string tab = "⇥";
     std::string space = "␣";
+    bool padAsTyped = false;
 };
 
 [[nodiscard]] std::string TypedText(const KeyNameTable& names, std::span<const KeyCode> codes,
-                                    const TypedSymbols& symbols = {});
+                                    const TypedForm& form = {});
 
-// "<Enter>", "<Tab>", "<Space>": the symbols spelled as the other codes are.
-[[nodiscard]] TypedSymbols SpelledSymbols(const KeyNameTable& names);
+// "<Enter>", "<Tab>", "<Space>": Enter, Tab and Space named as the other
+// codes are.
+[[nodiscard]] std::string SpelledEnter(const KeyNameTable& names);
+[[nodiscard]] std::string SpelledTab(const KeyNameTable& names);
+[[nodiscard]] std::string SpelledSpace(const KeyNameTable& names);
 
 }  // namespace velno

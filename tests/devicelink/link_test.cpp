@@ -609,8 +609,12 @@ TEST_F(IdleLink, LooksAgainWhenANodeSettlesAndWhileAnOpenFails)
 
     // A keypad this user may not open: looked at once a second while it
     // stays, and its removal noticed at once.
-    keypad->Plug();
-    std::filesystem::permissions(keypad->StateFile(), std::filesystem::perms::owner_read);
+    // It appears refused: made read-only aside and moved in, so that the
+    // worker cannot open it between its making and the refusal.
+    const std::filesystem::path aside = keypad->StateFile().string() + ".aside";
+    std::ofstream(aside, std::ios::binary).flush();
+    std::filesystem::permissions(aside, std::filesystem::perms::owner_read);
+    std::filesystem::rename(aside, keypad->StateFile());
     ASSERT_EQ(m_window.Next(1s), kOnline);
     const int lookups = ListingsOver(2500ms);
     EXPECT_GE(lookups, 2);

@@ -108,16 +108,16 @@ struct DefaultCase {
     std::string expected;
 };
 
-TEST(LegendText, DefaultsAreTheKeysNames)
+TEST(LegendText, DefaultsAreWhatTheKeysType)
 {
     const DefaultCase cases[] = {
-        {"a sequence, joined", Language::English, 0, 0, "c + o + f + f + e + e"},
-        {"a numeric-pad key, without its prefix", Language::English, 0, 1, "7"},
+        {"a word", Language::English, 0, 0, "coffee"},
+        {"a numeric-pad key, as it types", Language::English, 0, 1, "7"},
         {"the Chinese names' prefix too", Language::SimplifiedChinese, 0, 1, "7"},
-        {"a modifier and a key", Language::English, 0, 2, "LCtrl + c"},
+        {"a modifier and a key", Language::English, 0, 2, "<LCtrl>c"},
         {"a layer key, on every layer", Language::English, 2, 4, "Layer 2"},
         {"a layer key in Chinese", Language::SimplifiedChinese, 0, 4, "第二层"},
-        {"the numeric pad's Enter", Language::English, 1, 20, "Enter"},
+        {"the numeric pad's Enter", Language::English, 1, 20, "<Enter>"},
         {"an empty key", Language::English, 0, 7, ""},
         {"no such key", Language::English, 0, KeyCount, ""},
         {"no such layer", Language::English, LayerCount, 0, ""},
@@ -373,12 +373,9 @@ TEST(LegendExport, PdfHoldsEveryLegendInOrder)
     const QString text =
         RunTool(QStringLiteral(VELNO_PDFTOTEXT), {QStringLiteral("-raw"), pdf, QStringLiteral("-")}).simplified();
     const QStringList expected = {
-        QStringLiteral("Layer 1"), QStringLiteral("c + o + f + f + e + e"),
-        QStringLiteral("7"),       QStringLiteral("LCtrl + c"),
-        QStringLiteral("Coffee"),  QStringLiteral("Layer 2"),
-        QStringLiteral("Layer 2"), QStringLiteral("咖啡"),
-        QStringLiteral("Enter"),   QStringLiteral("Layer 3"),
-        QStringLiteral("Space"),   QStringLiteral("50 mm"),
+        QStringLiteral("Layer 1"), QStringLiteral("coffee"),  QStringLiteral("7"),       QStringLiteral("<LCtrl>c"),
+        QStringLiteral("Coffee"),  QStringLiteral("Layer 2"), QStringLiteral("Layer 2"), QStringLiteral("咖啡"),
+        QStringLiteral("<Enter>"), QStringLiteral("Layer 3"), QStringLiteral("␣"),       QStringLiteral("50 mm"),
     };
     qsizetype from = 0;
     for (const QString& legend : expected) {

@@ -48,14 +48,19 @@ TEST(TypedText, SpellsTheSymbolsWhereAFaceLacksThem)
 {
     const KeyNameTable english = NamesFor(Language::English);
     const std::vector<KeyCode> codes{27, 42, 69, 53};
-    EXPECT_EQ(TypedText(english, codes, SpelledSymbols(english)), "<Tab>a<Space><Enter>");
+    EXPECT_EQ(TypedText(english, codes, {SpelledEnter(english), SpelledTab(english), SpelledSpace(english)}),
+              "<Tab>a<Space><Enter>");
 }
 
-TEST(TypedText, NamesTheNumericPadAsTheTableDoes)
+TEST(TypedText, NamesTheNumericPadAsTheTableDoesOrAsItTypes)
 {
-    const std::vector<KeyCode> codes{97, 54, 97};
-    EXPECT_EQ(TypedText(NamesFor(Language::English), codes), "<n_5><LShift><num_5>");
-    EXPECT_EQ(TypedText(NamesFor(Language::SimplifiedChinese), codes), "<num_5><LShift><n_5>");
+    const std::vector<KeyCode> codes{97, 54, 97, 106};
+    EXPECT_EQ(TypedText(NamesFor(Language::English), codes), "<n_5><LShift><num_5><num_Enter>");
+    EXPECT_EQ(TypedText(NamesFor(Language::SimplifiedChinese), codes), "<num_5><LShift><n_5><n_Enter>");
+    TypedForm asTyped;
+    asTyped.padAsTyped = true;
+    EXPECT_EQ(TypedText(NamesFor(Language::English), codes, asTyped), "5<LShift>5<Enter>");
+    EXPECT_EQ(TypedText(NamesFor(Language::SimplifiedChinese), codes, asTyped), "5<LShift>5<Enter>");
 }
 
 }  // namespace
