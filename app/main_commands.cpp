@@ -1,11 +1,13 @@
 #include "app/main_commands.h"
 
 #include "app/bitmaps.h"
+#include "app/msg_box.h"
 #include "app/platform/resources.h"
 #include "app/resource_ids.h"
 #include "app/zirel_unp_dlg.h"
 
 #include <QAction>
+#include <QEvent>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -20,8 +22,8 @@ namespace {
 using W = CZirelUnpDlg;
 using enum MainMenu;
 
-// Undo and Redo run from their keys: undoing never writes to the keypad or
-// drops an edit.
+// The keys a menu label shows run its command; the row adds more (F1 for the
+// manual; Undo and Redo, whose labels show none).
 constexpr MainCommand kCommands[] = {
     {ID_FILE_NEW, File, false, 0, 0, "", &W::OnNew},
     {ID_FILE_OPEN, File, false, 0, 1, "", &W::OnOpen},
@@ -37,7 +39,7 @@ constexpr MainCommand kCommands[] = {
     {ID_CLEAR_ALL_SETTING, Setting, true, 0, kNotOnToolBar, "", &W::OnClearAll},
     {ID_LANGUAGE_CHINESE, Language, false, 0, kNotOnToolBar, "", &W::OnLanguageChinese},
     {ID_LANGUAGE_ENGLISH, Language, false, 0, kNotOnToolBar, "", &W::OnLanguageEnglish},
-    {ID_USER_MANUAL, Help, false, 0, 6, "", &W::OnUserManual},
+    {ID_USER_MANUAL, Help, false, 0, 6, "F1", &W::OnUserManual},
     {ID_ABOUT, Help, true, 0, kNotOnToolBar, "", &W::OnAbout},
 };
 
@@ -57,6 +59,40 @@ QString MenuTitle(MainMenu menu)
     }
     return platform::ResourceText(kMainMenu, 4);
 }
+
+// A menu label is "TEXT\tKEYS": the item is named TEXT, and KEYS are the
+// keys that run it.
+struct MenuLabel {
+    QString text;
+    QString keys;
+};
+
+MenuLabel ReadLabel(const QString& label)
+{
+    const qsizetype tab = label.indexOf(u'\t');
+    if (tab < 0)
+        return {label, {}};
+    return {label.left(tab).trimmed(), label.mid(tab + 1).trimmed()};
+}
+
+// Ctrl+W closes windows in most programs: the keys ask before they write to
+// the keypad; the button and the menu item write at once.
+class AskBeforeWritingByKey : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Shortcut)
+            return false;
+        if (ShowMsgBox(IDS_TRANSFER_TITLE, IDS_WRITE_BY_KEY_QUESTION,
+                       MSGBOX_ICON_QUESTION | MSGBOX_YESNO | MSGBOX_DEFAULT_SECOND)
+            == IDYES)
+            static_cast<QAction*>(watched)->trigger();
+        return true;
+    }
+};
 
 QString ToolTipText(int id)
 {
@@ -88,12 +124,17 @@ std::map<int, QAction*> CreateMainCommands(CZirelUnpDlg& window, QMenuBar& menuB
             menu = menuBar.addMenu(MenuTitle(command.menu));
         else if (command.separatorBefore)
             menu->addSeparator();
-        const QString text =
-            command.textId != 0 ? platform::LoadString(command.textId) : platform::ResourceText(kMainMenu, command.id);
-        auto* action = new QAction(text, &window);
+        const MenuLabel label = ReadLabel(command.textId != 0 ? platform::LoadString(command.textId)
+                                                              : platform::ResourceText(kMainMenu, command.id));
+        // Named by its text alone: the keys are the action's shortcut, which
+        // the menu shows and screen readers tell apart.
+        auto* action = new QAction(label.text, &window);
         action->setData(command.id);
         QList<QKeySequence> keys;
-        for (const QString& key : QString::fromLatin1(command.shortcuts).split(u';', Qt::SkipEmptyParts))
+        QStringList spelled = QString::fromLatin1(command.shortcuts).split(u';', Qt::SkipEmptyParts);
+        if (!label.keys.isEmpty())
+            spelled.prepend(label.keys);
+        for (const QString& key : spelled)
             keys << QKeySequence::fromString(key, QKeySequence::PortableText);
         action->setShortcuts(keys);
         action->setShortcutContext(Qt::WindowShortcut);
@@ -108,6 +149,8 @@ std::map<int, QAction*> CreateMainCommands(CZirelUnpDlg& window, QMenuBar& menuB
         menu->addAction(action);
         actions.emplace(command.id, action);
     }
+    QAction* write = actions.at(ID_WRITE_KEYBOARD);
+    write->installEventFilter(new AskBeforeWritingByKey(write));
     QAction* undo = actions.at(ID_EDIT_UNDO);
     QAction* redo = actions.at(ID_EDIT_REDO);
     undo->setEnabled(history.canUndo());

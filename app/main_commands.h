@@ -36,9 +36,9 @@ struct MainCommand {
     // string IDS_TOOLBAR_FIRST + slot, bitmap IDB_TOOLBAR_FIRST + slot);
     // kNotOnToolBar when the tool bar lacks it.
     int toolBarSlot;
-    // The keys that run it, as QKeySequence::fromString reads them with ";"
-    // between several; empty for none. The "Ctrl+" texts of menu 128 are
-    // labels only: those commands write to the keypad or drop edits unasked.
+    // Keys that run it besides those its label shows after a tab ("&Save
+    // \tCtrl+S"), as QKeySequence::fromString reads them with ";" between
+    // several; empty for none.
     const char* shortcuts;
     void (CZirelUnpDlg::*handler)();
 };

@@ -154,6 +154,7 @@ void CMsgBox::OnInitDialog()
     case MSGBOX_YESNO:
         m_pBtnLeft = MakeButton(29, IDYES);
         m_pBtnRight = MakeButton(30, IDNO);
+        m_pBtnRight->setDefault((m_nStyle & MSGBOX_DEFAULT_SECOND) != 0);
         break;
     case MSGBOX_SAVEDISCARDCANCEL:
         m_pBtnFarLeft = MakeButton(IDS_SAVE_BUTTON, IDYES);
@@ -211,6 +212,8 @@ void CMsgBox::OnInitDialog()
     m_stcIcon.raise();
 
     QPushButton* first = m_pBtnFarLeft ? m_pBtnFarLeft.get() : m_pBtnLeft ? m_pBtnLeft.get() : m_pBtnRight.get();
+    if ((m_nStyle & MSGBOX_DEFAULT_SECOND) != 0 && m_pBtnRight)
+        first = m_pBtnRight.get();
     if (first)
         first->setFocus();
 

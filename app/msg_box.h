@@ -37,6 +37,8 @@ inline constexpr int MSGBOX_PROGRESS = 4;
 // Save (IDYES), Discard (IDNO), Cancel (IDCANCEL): the question before
 // unsaved changes would be lost.
 inline constexpr int MSGBOX_SAVEDISCARDCANCEL = 5;
+// With MSGBOX_YESNO: No is the default button, and has the focus.
+inline constexpr int MSGBOX_DEFAULT_SECOND = 0x100;
 inline constexpr int MSGBOX_ICON_QUESTION = 0x10;
 inline constexpr int MSGBOX_ICON_NOTICE = 0x20;
 inline constexpr int MSGBOX_ICON_ERROR = 0x30;

@@ -97,6 +97,7 @@ inline constexpr int IDS_LEGEND_FILE_NOT_SAVED = 571;  // Save: %1 the legend fi
 // Why a legend file did not read, 572..581, in the order of
 // legend::LegendFileProblem from TooLarge on.
 inline constexpr int IDS_LEGEND_PROBLEM_FIRST = 572;
+inline constexpr int IDS_WRITE_BY_KEY_QUESTION = 582;  // Ctrl+W asks before it writes
 inline constexpr int IDS_ADDED_LAST = 999;
 
 // Commands of the main window's menu bar and tool bar.

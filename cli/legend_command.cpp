@@ -122,9 +122,9 @@ Outcome RunLegend(const CommandLine& line, const Streams& streams)
     const Language language = SystemLanguage(streams.environment);
     const KeyNameTable names = KeyNames(language);
     const legend::LegendWords words = legend::WordsFor(language);
-    const legend::SheetTexts sheetTexts = legend::SheetTextsFor(config.Value(), names, words, texts.Value());
-
+    // The texts too are written as the sheet's fonts can draw them.
     EnsureGuiApplication();
+    const legend::SheetTexts sheetTexts = legend::SheetTextsFor(config.Value(), names, words, texts.Value());
     const legend::LegendSheet sheet(sheetTexts, options.Value());
     if (*format != legend::SheetFormat::Pdf && sheet.PageCount() > 1) {
         return UsageFailure("legend",

@@ -47,7 +47,8 @@ struct SheetTexts {
 };
 
 // How the sheet writes what a key types: as kLegendForm, with the names of
-// Enter, Tab and Space where the sheet's fonts lack their symbols.
+// Enter, Tab and Space where the sheet's fonts lack their symbols. Asks the
+// fonts, so needs a QGuiApplication, as SheetTextsFor does.
 [[nodiscard]] TypedForm SheetForm(const KeyNameTable& names);
 
 // Every legend's text for `config`: the typed ones, else the defaults, with

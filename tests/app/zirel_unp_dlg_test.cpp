@@ -33,6 +33,7 @@
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -127,7 +128,7 @@ private slots:
     void helpOpensTheManualOfTheLanguage_data();
     void helpOpensTheManualOfTheLanguage();
     void helpSaysWhereItLookedForAMissingManual();
-    void escapeEnterAndShortcutsDoNothing();
+    void escapeAndEnterDoNothing();
     void menuBarKeepsEscapeAndEnter();
     void toolBarAndMenus();
     void languageCommand_data();
@@ -137,6 +138,8 @@ private slots:
     void unsavedChangesAreAskedAbout();
     void savedOpenedReadOrWrittenIsNotModified();
     void undoAndRedoFromTheEditMenuAndTheKeyboard();
+    void menuKeysRunTheirCommands_data();
+    void menuKeysRunTheirCommands();
     void copyAndPasteAKey();
     void languageSwitchHandsTheEditsOver();
     void dataFolderThatCannotBeMade();
@@ -724,7 +727,7 @@ void ZirelUnpDlgTest::helpSaysWhereItLookedForAMissingManual()
                       QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/doc/velnou")))));
 }
 
-void ZirelUnpDlgTest::escapeEnterAndShortcutsDoNothing()
+void ZirelUnpDlgTest::escapeAndEnterDoNothing()
 {
     TestDlg& dlg = Window();
     SetCodes(m_app.m_config, 2, 0, {kA});
@@ -737,9 +740,6 @@ void ZirelUnpDlgTest::escapeEnterAndShortcutsDoNothing()
     QTest::keyClick(&dlg.KeyButton(2), Qt::Key_Enter);
     QTest::keyClick(&dlg.KeyButton(2), Qt::Key_Escape);
     QTest::keyClick(&dlg, Qt::Key_Escape);
-    // The Ctrl+ texts of the menus are labels: Ctrl+N would be New.
-    QTest::keyClick(&dlg, Qt::Key_N, Qt::ControlModifier);
-    QTest::keyClick(&dlg, Qt::Key_Q, Qt::ControlModifier);
     QTest::qWait(50);
 
     QVERIFY(dlg.isVisible());
@@ -813,24 +813,18 @@ void ZirelUnpDlgTest::toolBarAndMenus()
     for (QAction* menu : dlg.MenuBar().actions())
         menus << menu->text();
     QCOMPARE(menus, (QStringList{"&File", "&Edit", "&Setting", "&Language", "&Help"}));
-    // The Ctrl+ texts of the other menus are labels; only Undo and Redo, of
-    // the Edit menu, have working shortcuts (undoAndRedoFromTheEditMenuAndTheKeyboard).
+    // Undo and Redo wait for an edit.
     for (QAction* menu : dlg.MenuBar().actions()) {
-        if (menu->text() == QStringLiteral("&Edit"))
-            continue;
-        for (QAction* item : menu->menu()->actions()) {
-            QVERIFY(item->shortcut().isEmpty());
-            QVERIFY(item->isEnabled());
-        }
+        for (QAction* item : menu->menu()->actions())
+            QVERIFY(item->isEnabled() || menu->text() == QStringLiteral("&Edit"));
     }
-    // Each menu's items in order, a separator as "-".
+    // Each menu's items in order, named by their text alone, a separator as
+    // "-"; the keys their labels show are their shortcuts.
     const QList<QStringList> items{
-        {"&New\tCtrl+N", "&Open...\tCtrl+O", "-", "&Save \tCtrl+S ", "-", "Print Key &Legends...", "-",
-         "&Quit\tCtrl+Q"},
-        {"Read Keyboard\tCtrl+R ", "Write Keyboard\tCtrl+W", "-", "Card Setting\tCtrl+M", "-", "Key Property\tCtrl+V ",
-         "-", "Clear All Setting\tCtrl+C "},
+        {"&New", "&Open...", "-", "&Save", "-", "Print Key &Legends...", "-", "&Quit"},
+        {"Read Keyboard", "Write Keyboard", "-", "Card Setting", "-", "Key Property", "-", "Clear All Setting"},
         {"简体中文", "&English"},
-        {"&User Manual \tCtrl+D", "-", "&About...\tCtrl+A"},
+        {"&User Manual", "-", "&About..."},
     };
     const QList<int> labelled{0, 2, 3, 4};
     for (int m = 0; m < 4; ++m) {
@@ -1020,6 +1014,74 @@ void ZirelUnpDlgTest::undoAndRedoFromTheEditMenuAndTheKeyboard()
     QCOMPARE(dlg.KeyButton(6).text(), QString());
     redo->trigger();
     QCOMPARE(dlg.KeyButton(6).text(), QStringLiteral("L2"));
+}
+
+void ZirelUnpDlgTest::menuKeysRunTheirCommands_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::newRow("English") << Language::English;
+    QTest::newRow("Chinese") << Language::SimplifiedChinese;
+}
+
+void ZirelUnpDlgTest::menuKeysRunTheirCommands()
+{
+    QFETCH(Language, language);
+    platform::SetLanguageInForce(language);
+    TestDlg& dlg = Window();
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    // Each key reaches the command's action; the handlers, with their boxes
+    // and dialogs, are tested on their own.
+    const auto pressed = [&dlg](QAction* action, const QKeySequence& keys,
+                                const std::function<void()>& beforeKeys = {}) {
+        QObject::disconnect(action, &QAction::triggered, &dlg, nullptr);
+        // Active again after a box.
+        dlg.activateWindow();
+        static_cast<void>(QTest::qWaitForWindowActive(&dlg));
+        if (beforeKeys)
+            beforeKeys();
+        QSignalSpy triggered(action, &QAction::triggered);
+        QTest::keySequence(&dlg, keys);
+        return triggered.count();
+    };
+    int labelled = 0;
+    for (const MainCommand& command : MainCommands()) {
+        const QString label = platform::ResourceText("menu 128", command.id);
+        const qsizetype tab = label.indexOf(u'\t');
+        if (command.textId != 0 || tab < 0)
+            continue;
+        ++labelled;
+        QAction* action = dlg.Action(command.id);
+        const QKeySequence keys = QKeySequence::fromString(label.mid(tab + 1).trimmed(), QKeySequence::PortableText);
+        QVERIFY(!keys.isEmpty());
+        QCOMPARE(action->shortcut(), keys);
+        QCOMPARE(action->text(), label.left(tab).trimmed());
+        if (command.id == ID_WRITE_KEYBOARD)
+            continue;
+        QVERIFY2(pressed(action, keys) == 1, qPrintable(action->text()));
+    }
+    QCOMPARE(labelled, 11);
+    QCOMPARE(pressed(dlg.Action(ID_USER_MANUAL), QKeySequence(Qt::Key_F1)), 1);
+
+    // Ctrl+W asks first, No the default; the menu item writes at once.
+    QAction* write = dlg.Action(ID_WRITE_KEYBOARD);
+    for (const bool yes : {false, true}) {
+        std::optional<SeenBox> seen;
+        bool noIsDefault = false;
+        const auto answer = [&] {
+            QTimer::singleShot(0, [&noIsDefault] {
+                if (auto* box = qobject_cast<CMsgBox*>(QApplication::activeModalWidget()))
+                    noIsDefault = ButtonsOf(*box).value(1) != nullptr && ButtonsOf(*box).value(1)->isDefault();
+            });
+            AnswerNextBox(platform::LoadString(yes ? 29 : 30), seen);
+        };
+        QCOMPARE(pressed(write, QKeySequence(Qt::CTRL | Qt::Key_W), answer), yes ? 1 : 0);
+        QVERIFY(seen);
+        QCOMPARE(seen->text, platform::LoadString(IDS_WRITE_BY_KEY_QUESTION));
+        QVERIFY(noIsDefault);
+    }
+    QSignalSpy clicked(write, &QAction::triggered);
+    write->trigger();
+    QCOMPARE(clicked.count(), 1);
 }
 
 void ZirelUnpDlgTest::copyAndPasteAKey()

@@ -128,6 +128,18 @@ TEST_F(VelnoctlProgram, FormatReproducesTheExampleFileByteForByte)
     EXPECT_EQ(piped.out, example);
 }
 
+#ifdef VELNOCTL_DRAWS_LEGENDS
+// The program sets up its drawing itself, without a display, before it
+// lays out a legend.
+TEST_F(VelnoctlProgram, DrawsLegendsOnItsOwn)
+{
+    CopyFixture("varied.dat");
+    const Ran ran = Run({"legend", "varied.dat", "-o", "legends.pdf"}, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ReadBytes(InFolder("legends.pdf")).substr(0, 5), "%PDF-");
+}
+#endif
+
 TEST_F(VelnoctlProgram, TheDateLineIsInTheLocalTimeZone)
 {
     CopyFixture("USER.dat");
