@@ -43,6 +43,10 @@ CKeyboardDlg::CKeyboardDlg(KeyboardConfig& config, const KeyNameTable& names, QW
     m_grpKeySetting.setTitle(platform::ResourceText(kDialog, IDS_KEY_SETTING_GROUP));
     m_grpSpecialKey.setTitle(platform::ResourceText(kDialog, IDS_SPECIAL_KEY_GROUP));
     m_grpUserKey.setTitle(platform::ResourceText(kDialog, IDS_USER_KEY_GROUP));
+    // Screen readers name each list by its frame.
+    m_lstKeySetting.setAccessibleName(m_grpKeySetting.title());
+    m_lstSpecialKey.setAccessibleName(m_grpSpecialKey.title());
+    m_lstUserKey.setAccessibleName(m_grpUserKey.title());
 
     const auto setUpButton = [](QPushButton& button, int controlId) {
         button.setObjectName(QString::number(controlId));

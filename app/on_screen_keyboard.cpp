@@ -1,6 +1,7 @@
 #include "app/on_screen_keyboard.h"
 
 #include "app/platform/resources.h"
+#include "app/resource_ids.h"
 
 namespace velno {
 namespace {
@@ -172,6 +173,27 @@ constexpr std::array<IndicatorPlace, 3> kIndicatorPlaces{{
 constexpr int kIndicatorY = 168;
 constexpr int kIndicatorHeight = 10;
 
+// What screen readers call a key: the keys there are two of by side, and
+// the numeric pad's, are told apart from their twins; the rest by their
+// legends.
+QString AccessibleKeyName(KeyCode code, const QString& legend)
+{
+    switch (code) {
+    case KEY_LSHIFT:
+    case KEY_LCTRL:
+    case KEY_LWIN:
+    case KEY_LALT: return platform::LoadString(IDS_LEFT_KEY_NAME).arg(legend);
+    case KEY_RSHIFT:
+    case KEY_RCTRL:
+    case KEY_RWIN:
+    case KEY_RALT: return platform::LoadString(IDS_RIGHT_KEY_NAME).arg(legend);
+    default: break;
+    }
+    if (code >= KEY_PAD_FIRST && code <= KEY_PAD_LAST)
+        return platform::LoadString(IDS_PAD_KEY_NAME).arg(legend);
+    return legend;
+}
+
 }  // namespace
 
 COnScreenKeyboard::COnScreenKeyboard(QWidget* parent, LockIndicators indicators)
@@ -181,6 +203,7 @@ COnScreenKeyboard::COnScreenKeyboard(QWidget* parent, LockIndicators indicators)
         const int controlId = IDC_FIRST_KEY + code;
         auto button = std::make_unique<QPushButton>(platform::ResourceText(kKeyboardTexts, controlId), this);
         button->setObjectName(QString::number(controlId));
+        button->setAccessibleName(AccessibleKeyName(code, button->text().replace(u'\n', u' ')));
         // Enter never presses a key of the board.
         button->setAutoDefault(false);
         connect(button.get(), &QPushButton::clicked, this, [this, code] { emit codeClicked(code); });

@@ -98,6 +98,10 @@ inline constexpr int IDS_LEGEND_FILE_NOT_SAVED = 571;  // Save: %1 the legend fi
 // legend::LegendFileProblem from TooLarge on.
 inline constexpr int IDS_LEGEND_PROBLEM_FIRST = 572;
 inline constexpr int IDS_WRITE_BY_KEY_QUESTION = 582;  // Ctrl+W asks before it writes
+// The on-screen keyboard's keys as screen readers name them: %1 the legend.
+inline constexpr int IDS_LEFT_KEY_NAME = 583;
+inline constexpr int IDS_RIGHT_KEY_NAME = 584;
+inline constexpr int IDS_PAD_KEY_NAME = 585;
 inline constexpr int IDS_ADDED_LAST = 999;
 
 // Commands of the main window's menu bar and tool bar.

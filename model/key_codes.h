@@ -19,7 +19,13 @@ inline constexpr KeyCode KEY_CAPS = 41;
 inline constexpr KeyCode KEY_ENTER = 53;
 inline constexpr KeyCode KEY_LSHIFT = 54;
 inline constexpr KeyCode KEY_RSHIFT = 65;
+inline constexpr KeyCode KEY_LCTRL = 66;
+inline constexpr KeyCode KEY_LWIN = 67;
+inline constexpr KeyCode KEY_LALT = 68;
 inline constexpr KeyCode KEY_SPACE = 69;
+inline constexpr KeyCode KEY_RALT = 70;
+inline constexpr KeyCode KEY_RWIN = 71;
+inline constexpr KeyCode KEY_RCTRL = 73;
 // The numeric pad: "n_/" .. "n_Enter".
 inline constexpr KeyCode KEY_PAD_FIRST = 91;
 inline constexpr KeyCode KEY_PAD_LAST = 106;

@@ -64,6 +64,8 @@ private slots:
     void enterDoesNothing_data();
     void enterDoesNothing();
     void inertControls();
+    void screenReaderNames_data();
+    void screenReaderNames();
 
 private:
     void SetShownLayer(int k, int layer, const std::vector<KeyCode>& codes);
@@ -516,6 +518,40 @@ void KeyboardDlgTest::inertControls()
     });
     QCOMPARE(result, kStillOpen);
     QVERIFY(SameConfig(m_config, before));
+}
+
+void KeyboardDlgTest::screenReaderNames_data()
+{
+    QTest::addColumn<Language>("language");
+    QTest::addColumn<QStringList>("twins");  // Left Shift, Right Shift, Right Ctrl, numeric pad Enter, Enter
+    QTest::newRow("English") << Language::English
+                             << QStringList{"Left Shift", "Right Shift", "Right Ctrl", "Numeric pad Enter", "Enter"};
+    QTest::newRow("Chinese") << Language::SimplifiedChinese
+                             << QStringList{"左 Shift", "右 Shift", "右 Ctrl", "小键盘 Enter", "Enter"};
+}
+
+void KeyboardDlgTest::screenReaderNames()
+{
+    QFETCH(Language, language);
+    QFETCH(QStringList, twins);
+    SetLanguageInForce(language);
+    CKeyboardDlg dlg(m_config, m_names);
+    COnScreenKeyboard& keyboard = dlg.Keyboard();
+    QStringList named;
+    for (const KeyCode code : {KEY_LSHIFT, KEY_RSHIFT, KEY_RCTRL, KEY_PAD_LAST, KEY_ENTER})
+        named << keyboard.KeyButton(code).accessibleName();
+    QCOMPARE(named, twins);
+    // No two keys of the board share a name.
+    QSet<QString> names;
+    for (KeyCode code = 0; code < COnScreenKeyboard::kKeyButtonCount; ++code)
+        names.insert(keyboard.KeyButton(code).accessibleName());
+    QCOMPARE(names.size(), qsizetype(COnScreenKeyboard::kKeyButtonCount));
+    // The lists are named by their frames.
+    const QStringList lists{dlg.KeySettingList().accessibleName(), dlg.SpecialKeyList().accessibleName(),
+                            dlg.UserKeyList().accessibleName()};
+    QCOMPARE(
+        lists,
+        (QStringList{ResourceText("dialog 103", 1), ResourceText("dialog 103", 2), ResourceText("dialog 103", 3)}));
 }
 
 QTEST_MAIN(KeyboardDlgTest)
